@@ -1,0 +1,27 @@
+// What one call of Eval hands down to every stage: the host's callbacks (or the built-in
+// defaults) and the start of the text. Kept per call, so that calls on several threads,
+// or a callback that evaluates an expression of its own, never see each other's state.
+#pragma once
+
+#include "vantrel.h"
+
+namespace vantrel {
+
+struct EvalContext {
+  lookup_t lookup;
+  assign_t assign;
+  const char* start;  // error positions are offsets from here
+};
+
+// The callbacks used when the host passes null: every name is the integer 0, and
+// assignments go nowhere.
+value_t VANTREL_CALLBACK DefaultLookup(const char* name);
+void VANTREL_CALLBACK DefaultAssign(const char* name, value_t value);
+
+// Runs the whole pipeline on expression and writes kind and payload of the result into
+// *result, leaving its reserved bytes as they were. Exceptions other than expression
+// errors (a failed allocation, one thrown by a callback) pass through, with nothing
+// written and nothing leaked.
+void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign);
+
+}  // namespace vantrel

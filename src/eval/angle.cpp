@@ -1,0 +1,33 @@
+#include "eval/angle.h"
+
+#include <cfloat>
+
+#include "value/value.h"
+
+namespace vantrel {
+
+static_assert(LDBL_MANT_DIG == 64, "the degree conversions need 80-bit extended precision");
+
+namespace {
+
+bool DegreeMode(const EvalContext& context) {
+  return ToInteger(context, context.lookup("$deg")) != 0;
+}
+
+}  // namespace
+
+// Both products are formed in extended precision, in this order, and rounded once.
+double AngleIn(const EvalContext& context, const value_t& v) {
+  const double x = ToReal(context, v);
+  if (!DegreeMode(context)) return x;
+  const long double radians = (static_cast<long double>(x) * kPi) * kOneOver180;
+  return static_cast<double>(radians);
+}
+
+double AngleOut(const EvalContext& context, double radians) {
+  if (!DegreeMode(context)) return radians;
+  const long double degrees = (static_cast<long double>(radians) * 180.0L) * kOneOverPi;
+  return static_cast<double>(degrees);
+}
+
+}  // namespace vantrel

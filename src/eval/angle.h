@@ -1,0 +1,22 @@
+// Degree mode: the trigonometric functions work in degrees while the host answers
+// "$deg" with a value that ToInteger makes non-zero.
+#pragma once
+
+#include "api/context.h"
+#include "vantrel.h"
+
+namespace vantrel {
+
+// The operand converted to a double, in radians. Asks for "$deg" once.
+double AngleIn(const EvalContext& context, const value_t& v);
+
+// An angle in radians, in the unit degree mode selects. Asks for "$deg" once.
+double AngleOut(const EvalContext& context, double radians);
+
+// The constants, exactly: pi as a double, 1/180 and 1/pi (the reciprocal of that double)
+// rounded to 64 significant bits.
+inline constexpr double kPi = 0x1.921FB54442D18p+1;
+inline constexpr long double kOneOver180 = 0xB60B60B60B60B60Bp-71L;
+inline constexpr long double kOneOverPi = 0xA2F9836E4E4416F4p-65L;
+
+}  // namespace vantrel

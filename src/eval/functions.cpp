@@ -1,0 +1,125 @@
+#include "eval/functions.h"
+
+#include <cmath>
+#include <limits>
+
+#include "eval/angle.h"
+#include "eval/math_error.h"
+#include "value/value.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The exponent of "curt": 1/3 rounded to the nearest double, which lies below 1/3.
+constexpr double kOneThird = std::bit_cast<double>(uint64_t{0x3FD5555555555555});
+
+// Thresholds at and beyond which results count as out of range.
+constexpr double kHyperbolicOverflow = 710.4755859375;
+constexpr double kExpOverflow = 709.7822265625;
+constexpr double kExpUnderflow = -708.39599609375;
+// Beyond this magnitude a radian argument has no meaningful fraction of a turn left.
+constexpr double kTrigonometricLimit = 0x1p53;
+
+// The standard routines neither report nor return these results at the edges, so every
+// check and special result is made before they are called.
+double Sqrt(double x, std::string_view routine) {
+  if (x < 0) return ReportMathError(MathError::kDomain, routine, kErrorNaN);
+  return std::sqrt(x);
+}
+
+double Curt(double x, std::string_view routine) {
+  if (!std::isfinite(x)) return ReportMathError(MathError::kOverflow, routine, kInfinity);
+  if (x < 0) return ReportMathError(MathError::kDomain, routine, kErrorNaN);
+  return std::pow(x, kOneThird);
+}
+
+double Trigonometric(Op op, double x, std::string_view routine) {
+  if (!(std::fabs(x) < kTrigonometricLimit)) return ReportMathError(MathError::kTloss, routine, kErrorNaN);
+  switch (op) {
+    case Op::kSin: return std::sin(x);
+    case Op::kCos: return std::cos(x);
+    default: return std::tan(x);
+  }
+}
+
+double InverseTrigonometric(Op op, double x, std::string_view routine) {
+  if (op != Op::kAtan && !(std::fabs(x) <= 1)) {
+    return ReportMathError(MathError::kDomain, routine, kErrorNaN);
+  }
+  switch (op) {
+    case Op::kAsin: return std::asin(x);
+    case Op::kAcos: return std::acos(x);
+    default: return std::atan(x);
+  }
+}
+
+double Sinh(double x, std::string_view routine) {
+  if (!(std::fabs(x) < kHyperbolicOverflow)) {
+    return ReportMathError(MathError::kOverflow, routine, std::copysign(kInfinity, x));
+  }
+  return std::sinh(x);
+}
+
+double Cosh(double x, std::string_view routine) {
+  if (!(std::fabs(x) < kHyperbolicOverflow)) {
+    return ReportMathError(MathError::kOverflow, routine, kInfinity);
+  }
+  return std::cosh(x);
+}
+
+double Exp(double x, std::string_view routine) {
+  if (x >= kExpOverflow) return ReportMathError(MathError::kOverflow, routine, kInfinity);
+  if (x <= kExpUnderflow) return ReportMathError(MathError::kUnderflow, routine, 0.0);
+  return std::exp(x);
+}
+
+// ln and log share their checks; only the routine and its name differ.
+double Logarithm(double x, std::string_view routine, double (*log)(double)) {
+  if (x == 0) return ReportMathError(MathError::kSing, routine, -kInfinity);
+  if (x < 0) return ReportMathError(MathError::kDomain, routine, kErrorNaN);
+  if (x == kInfinity) return ReportMathError(MathError::kOverflow, routine, kInfinity);
+  return log(x);
+}
+
+double Frac(double x) {
+  if (x == 0 || !std::isfinite(x)) return 0.0;
+  return std::fmod(x, 1.0);
+}
+
+const FunctionInfo& InfoOf(Op op) {
+  return kFunctions[static_cast<int>(op) - static_cast<int>(Op::kSqrt)];
+}
+
+}  // namespace
+
+value_t ApplyFunction(const EvalContext& context, Op op, const value_t& right) {
+  if (op == Op::kNegate) return MakeReal(-ToReal(context, right));
+  const FunctionInfo& info = InfoOf(op);
+  if (info.angle == Angle::kArgument) {
+    return MakeReal(Trigonometric(op, AngleIn(context, right), info.routine));
+  }
+  const double x = op == Op::kFix ? 0.0 : ToReal(context, right);
+  switch (op) {
+    case Op::kSqrt: return MakeReal(Sqrt(x, info.routine));
+    case Op::kCurt: return MakeReal(Curt(x, info.routine));
+    case Op::kAsin:
+    case Op::kAcos:
+    case Op::kAtan: return MakeReal(AngleOut(context, InverseTrigonometric(op, x, info.routine)));
+    case Op::kSinh: return MakeReal(Sinh(x, info.routine));
+    case Op::kCosh: return MakeReal(Cosh(x, info.routine));
+    case Op::kTanh: return MakeReal(std::tanh(x));
+    case Op::kExp: return MakeReal(Exp(x, info.routine));
+    case Op::kLn: return MakeReal(Logarithm(x, info.routine, [](double y) { return std::log(y); }));
+    case Op::kLog: return MakeReal(Logarithm(x, info.routine, [](double y) { return std::log10(y); }));
+    case Op::kAbs: return MakeReal(std::fabs(x));
+    case Op::kInt: return MakeReal(std::floor(x));
+    case Op::kFix: return MakeInteger(ToInteger(context, right));
+    case Op::kFrac: return MakeReal(Frac(x));
+    default: return MakeInteger(0);  // the frame passes unary ops only
+  }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,25 @@
+// Errors of the mathematical routines. They never stop an evaluation: the routine gives
+// its error result, and DOMAIN, SING and OVERFLOW are shown to the user as
+// "routine: KIND error".
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+
+namespace vantrel {
+
+enum class MathError : uint8_t { kDomain = 1, kSing, kOverflow, kUnderflow, kTloss, kPloss };
+
+// The NaN that every error result carries: quiet, sign bit clear, the same everywhere.
+inline constexpr double kErrorNaN = std::bit_cast<double>(uint64_t{0x7FF8000000000000});
+
+// Reports the error and returns the result to go on with: 0 for UNDERFLOW, proposed for
+// every other kind.
+double ReportMathError(MathError kind, std::string_view routine, double proposed);
+
+// The platform's channel for a formatted message (standard error, or a message box on
+// Windows).
+void ShowMathErrorMessage(const char* message);
+
+}  // namespace vantrel

@@ -1,0 +1,116 @@
+#include "eval/operators.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "eval/math_error.h"
+#include "value/value.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Below this magnitude a subnormal counts as zero for the power and remainder rules.
+constexpr double kTiny = 0x1p-1026;
+// y × ln|x| at or beyond this is out of the double range.
+constexpr long double kPowerLimit = 709.78125L;
+
+bool IsZeroOrSubnormal(double x) { return std::fabs(x) < std::numeric_limits<double>::min(); }
+bool IsInfOrNaN(double x) { return !std::isfinite(x); }
+
+int32_t IntegerDivide(int32_t left, int32_t right) {
+  // Neither case may trap; both give a defined integer instead.
+  if (right == 0) return 0;
+  if (left == std::numeric_limits<int32_t>::min() && right == -1) return left;
+  return left / right;
+}
+
+}  // namespace
+
+// The rules are tested in this order; the standard pow is called only in the last.
+double Power(double x, double y) {
+  if (IsZeroOrSubnormal(x)) {
+    if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
+    if (std::isnan(y) || y >= kTiny) return 0.0;
+    return ReportMathError(MathError::kDomain, "pow", 1.0);
+  }
+  if (IsInfOrNaN(x)) {
+    if (std::signbit(y)) return ReportMathError(MathError::kUnderflow, "pow", 0.0);
+    return ReportMathError(MathError::kOverflow, "pow", kInfinity);
+  }
+  if (IsZeroOrSubnormal(y)) return 1.0;
+  if (IsInfOrNaN(y)) return ReportMathError(MathError::kOverflow, "pow", kInfinity);
+  if (x < 0 && (std::fabs(y) >= 0x1p63 || std::trunc(y) != y)) {
+    return ReportMathError(MathError::kDomain, "pow", kErrorNaN);
+  }
+  const long double magnitude = static_cast<long double>(y) * std::log(std::fabs(static_cast<long double>(x)));
+  if (magnitude >= kPowerLimit) return ReportMathError(MathError::kOverflow, "pow", kInfinity);
+  if (magnitude <= -kPowerLimit) return ReportMathError(MathError::kUnderflow, "pow", 0.0);
+  return std::pow(x, y);
+}
+
+double Remainder(double x, double y) {
+  if (std::fabs(y) < kTiny) return 0.0;
+  if (IsInfOrNaN(y)) return x;
+  if (std::fabs(x) < kTiny) return 0.0;
+  if (IsInfOrNaN(x)) return 0.0;
+  return std::fmod(x, y);  // exact: the remainder is always representable
+}
+
+bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
+                 value_t& result) {
+  switch (op) {
+    case Op::kAdd: {
+      const double a = ToReal(context, left);
+      result = MakeReal(a + ToReal(context, right));
+      return true;
+    }
+    case Op::kSubtract: {
+      const double a = ToReal(context, left);
+      result = MakeReal(a - ToReal(context, right));
+      return true;
+    }
+    case Op::kMultiply: {
+      const double a = ToReal(context, left);
+      result = MakeReal(a * ToReal(context, right));
+      return true;
+    }
+    case Op::kDivide: {
+      const double a = ToReal(context, left);
+      result = MakeReal(a / ToReal(context, right));
+      return true;
+    }
+    case Op::kPower: {
+      const double y = ToReal(context, right);  // the exponent is converted first
+      result = MakeReal(Power(ToReal(context, left), y));
+      return true;
+    }
+    case Op::kRemainder: {
+      const double y = ToReal(context, right);
+      result = MakeReal(Remainder(ToReal(context, left), y));
+      return true;
+    }
+    case Op::kIntegerDivide: {
+      const int32_t a = ToInteger(context, left);
+      result = MakeInteger(IntegerDivide(a, ToInteger(context, right)));
+      return true;
+    }
+    case Op::kAssign: {
+      // The left operand names the variable that receives the value; anything else there
+      // cannot be assigned to.
+      if (!IsName(left)) return false;
+      const value_t value = ResolveName(context, right);
+      char name[8];
+      std::memcpy(name, left.text, 7);
+      name[7] = '\0';
+      context.assign(name, value);
+      result = value;
+      return true;
+    }
+    default: return false;  // the frame passes binary ops only
+  }
+}
+
+}  // namespace vantrel

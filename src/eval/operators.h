@@ -1,0 +1,19 @@
+// The binary branches: + - * / ^ % \ and the assignment =.
+#pragma once
+
+#include "api/context.h"
+#include "eval/operation.h"
+#include "vantrel.h"
+
+namespace vantrel {
+
+// Applies a binary op to its operands into result. False only for an assignment whose
+// left operand is no variable name, which is an operation that cannot be applied.
+bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
+                 value_t& result);
+
+// The power and remainder rules, exposed for their own tests.
+double Power(double x, double y);
+double Remainder(double x, double y);
+
+}  // namespace vantrel

@@ -1,0 +1,55 @@
+// Character classes by plain ASCII ranges, never by the locale. Bytes 0x80 to 0xFF
+// belong to no class.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vantrel {
+
+namespace char_class {
+inline constexpr uint8_t kBlank = 0x01;      // the space character only
+inline constexpr uint8_t kDigit = 0x02;      // 0 to 9
+inline constexpr uint8_t kNumberStart = 0x04;  // a digit or '.'
+inline constexpr uint8_t kNameStart = 0x08;  // A to Z, a to z, _
+inline constexpr uint8_t kNameChar = 0x10;   // a name start or a digit
+inline constexpr uint8_t kOperator = 0x20;   // + - * / ^ \ % =
+inline constexpr uint8_t kBracket = 0x40;    // ( ) { } [ ] and the terminating NUL
+inline constexpr uint8_t kTokenStart = kNumberStart | kNameStart | kOperator;
+}  // namespace char_class
+
+inline constexpr std::array<uint8_t, 256> kCharClasses = [] {
+  using namespace char_class;
+  std::array<uint8_t, 256> classes{};
+  classes[' '] = kBlank;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kNumberStart | kNameChar;
+  classes['.'] = kNumberStart;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart | kNameChar;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart | kNameChar;
+  classes['_'] = kNameStart | kNameChar;
+  for (unsigned char c : {'+', '-', '*', '/', '^', '\\', '%', '='}) classes[c] = kOperator;
+  for (unsigned char c : {'(', ')', '{', '}', '[', ']', '\0'}) classes[c] = kBracket;
+  return classes;
+}();
+
+inline uint8_t ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+inline bool Is(char c, uint8_t classes) { return (ClassOf(c) & classes) != 0; }
+
+// The value of a hexadecimal digit, or -1 for any other character.
+inline constexpr std::array<int8_t, 256> kHexDigitValues = [] {
+  std::array<int8_t, 256> values{};
+  values.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<int8_t>(c - 'A' + 10);
+  return values;
+}();
+
+inline int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
+
+inline const char* SkipBlanks(const char* cursor) {
+  while (*cursor == ' ') ++cursor;
+  return cursor;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,14 @@
+// Converts the expression text into its postfix list: brackets, precedence, left
+// grouping, and the errors of the text.
+#pragma once
+
+#include "parse/token_buffer.h"
+#include "value/compile_exception.h"
+
+namespace vantrel {
+
+// Fills buffer's output with the postfix list of text. Returns false, with error set and
+// the output abandoned, when the text is no valid expression.
+bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error);
+
+}  // namespace vantrel

@@ -1,0 +1,177 @@
+#include "parse/tokenizer.h"
+
+#include <fast_float/fast_float.h>
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "eval/operation.h"
+#include "parse/char_class.h"
+#include "parse/token.h"
+
+namespace vantrel {
+
+namespace {
+
+using namespace char_class;
+
+ReadResult Fail(CompileException& error, uint8_t code, const char* at, const char* start) {
+  error = {code, static_cast<uint8_t>(at - start)};
+  return ReadResult::kError;
+}
+
+static_assert(std::endian::native == std::endian::little, "names are packed little-endian");
+
+// The eight bytes of a NUL-padded name as one word, for comparing names at a stroke.
+constexpr uint64_t PackName(std::string_view name) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < name.size(); ++i) word |= uint64_t(uint8_t(name[i])) << (8 * i);
+  return word;
+}
+
+uint64_t PackName(const char (&name)[8]) {
+  uint64_t word;
+  std::memcpy(&word, name, 8);
+  return word;
+}
+
+inline constexpr auto kPackedFunctionNames = [] {
+  std::array<uint64_t, std::size(kFunctions)> words{};
+  for (size_t i = 0; i < words.size(); ++i) words[i] = PackName(kFunctions[i].name);
+  return words;
+}();
+
+const FunctionInfo* FindFunction(const char (&name)[8]) {
+  const uint64_t word = PackName(name);
+  for (size_t i = 0; i < kPackedFunctionNames.size(); ++i) {
+    if (kPackedFunctionNames[i] == word) return &kFunctions[i];
+  }
+  return nullptr;
+}
+
+inline constexpr auto kBinaryByChar = [] {
+  std::array<const BinaryInfo*, 256> table{};
+  for (const BinaryInfo& info : kBinaryOperators) table[uint8_t(info.symbol)] = &info;
+  return table;
+}();
+
+// A number at p: hexadecimal after "0x", else decimal. p stands on a digit or '.', or on
+// a sign directly before one.
+ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const char* start,
+                      CompileException& error) {
+  const bool negative = *p == '-';
+  const char* digits = p + (*p == '-' || *p == '+');
+
+  if (digits[0] == '0' && digits[1] == 'x') {
+    const char* q = digits + 2;
+    if (HexDigitValue(*q) < 0) return Fail(error, error_code::kMalformedNumber, q, start);
+    uint32_t value = 0;  // wraps: only the last eight digits count
+    for (int digit; (digit = HexDigitValue(*q)) >= 0; ++q) value = value * 16 + uint32_t(digit);
+    if (negative) value = 0u - value;
+    token = value_t{};
+    token.kind = VT_INT;
+    token.ival = static_cast<int32_t>(value);
+    cursor = SkipBlanks(q);
+    return ReadResult::kToken;
+  }
+
+  // The decimal form only: digits, at most one '.', digits, at least one digit in all,
+  // then an exponent only when a digit follows the 'e' and its sign. Measuring the extent
+  // here keeps the conversion from reading anything beyond it.
+  const char* q = digits;
+  while (Is(*q, kDigit)) ++q;
+  bool any_digit = q != digits;
+  if (*q == '.') {
+    const char* fraction = ++q;
+    while (Is(*q, kDigit)) ++q;
+    any_digit = any_digit || q != fraction;
+  }
+  if (!any_digit) return Fail(error, error_code::kMalformedNumber, digits, start);
+  if (*q == 'e' || *q == 'E') {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (Is(*e, kDigit)) {
+      while (Is(*e, kDigit)) ++e;
+      q = e;
+    }
+  }
+  double value = 0.0;
+  // Out-of-range literals come back as an infinity or zero, which is the value wanted.
+  fast_float::from_chars(digits, q, value);
+  token = value_t{};
+  token.kind = VT_REAL;
+  token.rval = negative ? -value : value;
+  cursor = SkipBlanks(q);
+  return ReadResult::kToken;
+}
+
+}  // namespace
+
+bool IsFunctionName(const char (&name)[8]) { return FindFunction(name) != nullptr; }
+
+ReadResult ReadToken(value_t& token, const char*& cursor, ParseState& state, const char* start,
+                     CompileException& error) {
+  const char* p = SkipBlanks(cursor);
+  const char c = *p;
+  const uint8_t classes = ClassOf(c);
+
+  if (state == ParseState::kOperatorExpected) {
+    if (classes & kOperator) {
+      const BinaryInfo& info = *kBinaryByChar[uint8_t(c)];
+      const char name[8] = {c};
+      token = MakeOperatorToken(name, info.op, 2, info.precedence);
+      cursor = SkipBlanks(p + 1);
+      state = ParseState::kOperandExpected;
+      return ReadResult::kToken;
+    }
+    if (!(classes & kTokenStart)) return Fail(error, error_code::kBadCharacter, p, start);
+    return Fail(error, error_code::kOperatorExpected, p, start);
+  }
+
+  // An operand is due.
+  if (c == '+' || c == '-') {
+    if (!Is(p[1], kNumberStart)) {
+      cursor = p + 1;
+      if (c == '+') return ReadResult::kSkipped;  // a unary plus counts as a blank
+      const char name[8] = {'-'};
+      token = MakeOperatorToken(name, Op::kNegate, 1, kPrecedenceNegate);
+      cursor = SkipBlanks(cursor);
+      return ReadResult::kToken;
+    }
+    state = ParseState::kOperatorExpected;
+    return ReadNumber(token, cursor, p, start, error);
+  }
+  if (classes & kNumberStart) {
+    state = ParseState::kOperatorExpected;
+    return ReadNumber(token, cursor, p, start, error);
+  }
+  if (classes & kNameStart) {
+    // Only the first six characters count, lower-cased; the rest are read and dropped.
+    char name[8] = {};
+    const char* q = p;
+    for (size_t kept = 0; Is(*q, kNameChar); ++q) {
+      if (kept < 6) name[kept++] = (*q >= 'A' && *q <= 'Z') ? char(*q + ('a' - 'A')) : *q;
+    }
+    q = SkipBlanks(q);
+    cursor = q;
+    const FunctionInfo* function = FindFunction(name);
+    if (*q == '(') {
+      // Any name before '(' is a function; one that is not built in fails when applied.
+      token = MakeOperatorToken(name, function ? function->op : Op::kUnknownFunction, 1,
+                                kPrecedenceFunction);
+      state = ParseState::kOperatorExpected;
+    } else if (function) {
+      // A built-in function written without brackets takes the operand that follows.
+      token = MakeOperatorToken(name, function->op, 1, kPrecedenceFunction);
+    } else {
+      token = MakeNameToken(name);
+      state = ParseState::kOperatorExpected;
+    }
+    return ReadResult::kToken;
+  }
+  if (!(classes & kTokenStart)) return Fail(error, error_code::kBadCharacter, p, start);
+  return Fail(error, error_code::kOperandExpected, p, start);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,26 @@
+// The error record of an expression that cannot be evaluated: a code and the offset,
+// modulo 256, from the start of the whole text.
+#pragma once
+
+#include <cstdint>
+
+namespace vantrel {
+
+struct CompileException {
+  uint8_t code;
+  uint8_t position;
+};
+static_assert(sizeof(CompileException) == 2);
+
+// All the error codes there are.
+namespace error_code {
+inline constexpr uint8_t kBadCharacter = '!';       // a character that can begin no token
+inline constexpr uint8_t kOperandExpected = '"';    // an operator or the end where an operand is due
+inline constexpr uint8_t kOperatorExpected = '#';   // an operand directly after an operand
+inline constexpr uint8_t kBracketMismatch = '$';    // wrong, missing or unclosed bracket
+inline constexpr uint8_t kMalformedNumber = '%';    // 0x without digits, or no digits at all
+inline constexpr uint8_t kTooFewOperands = 'A';     // an operation finds too few values
+inline constexpr uint8_t kCannotApply = 'B';        // an operation that does not exist
+}  // namespace error_code
+
+}  // namespace vantrel
