@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "eval/extended_precision.h"
 #include "value/value.h"
 
 namespace vantrel {
@@ -20,12 +21,14 @@ bool DegreeMode(const EvalContext& context) {
 double AngleIn(const EvalContext& context, const value_t& v) {
   const double x = ToReal(context, v);
   if (!DegreeMode(context)) return x;
+  const ExtendedPrecisionScope extended;
   const long double radians = (static_cast<long double>(x) * kPi) * kOneOver180;
   return static_cast<double>(radians);
 }
 
 double AngleOut(const EvalContext& context, double radians) {
   if (!DegreeMode(context)) return radians;
+  const ExtendedPrecisionScope extended;
   const long double degrees = (static_cast<long double>(radians) * 180.0L) * kOneOverPi;
   return static_cast<double>(degrees);
 }

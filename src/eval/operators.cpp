@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "eval/extended_precision.h"
 #include "eval/math_error.h"
 #include "value/value.h"
 
@@ -45,7 +46,11 @@ double Power(double x, double y) {
   if (x < 0 && (std::fabs(y) >= 0x1p63 || std::trunc(y) != y)) {
     return ReportMathError(MathError::kDomain, "pow", kErrorNaN);
   }
-  const long double magnitude = static_cast<long double>(y) * std::log(std::fabs(static_cast<long double>(x)));
+  long double magnitude;
+  {
+    const ExtendedPrecisionScope extended;
+    magnitude = static_cast<long double>(y) * std::log(std::fabs(static_cast<long double>(x)));
+  }
   if (magnitude >= kPowerLimit) return ReportMathError(MathError::kOverflow, "pow", kInfinity);
   if (magnitude <= -kPowerLimit) return ReportMathError(MathError::kUnderflow, "pow", 0.0);
   return std::pow(x, y);

@@ -1,0 +1,25 @@
+// Eval as 32-bit Windows hosts call it. Under the Microsoft i386 convention a
+// __stdcall function returning a 16-byte record receives the address of the host's
+// record as a hidden first argument, fills it, returns that address in EAX and removes
+// all 16 bytes of arguments. Declaring the pointer explicitly gives exactly that code,
+// and lets Eval write only kind and the payload: a function returning the record by
+// value would overwrite the reserved bytes 1 to 7 the host left there.
+#include "api/context.h"
+#include "vantrel.h"
+
+#if !defined(__i386__)
+#error "the Windows build of vantrel is a 32-bit x86 DLL"
+#endif
+
+// The symbol carries the decorated name of a stdcall Eval, _Eval@16; vantrel.def exports
+// it with the decoration stripped. Only the .def refers to it, so link-time optimisation
+// is told to keep it. Hosts built with other compilers keep the stack aligned to 4 bytes
+// only, so the entry aligns it to what the code compiled here assumes.
+extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL EvalExport(
+    value_t* result, const char* expression, lookup_t lookup, assign_t assign) __asm__("_Eval@16");
+
+extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
+                                            lookup_t lookup, assign_t assign) {
+  vantrel::EvaluateInto(result, expression, lookup, assign);
+  return result;
+}

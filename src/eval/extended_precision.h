@@ -1,0 +1,41 @@
+// The products that must be formed with a 64-bit significand run inside this scope. On
+// 32-bit Windows the host may have set the x87 unit to round to 53 bits (as the Microsoft
+// runtime does); the scope selects 64 bits and restores the host's setting. Elsewhere the
+// unit already works in extended precision and the scope does nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace vantrel {
+
+#if defined(_WIN32) && defined(__i386__)
+
+class ExtendedPrecisionScope {
+ public:
+  ExtendedPrecisionScope() {
+    __asm__ __volatile__("fnstcw %0" : "=m"(saved_) : : "memory");
+    const uint16_t extended = static_cast<uint16_t>(saved_ | kPrecisionControl);  // 64-bit
+    __asm__ __volatile__("fldcw %0" : : "m"(extended) : "memory");
+  }
+  ~ExtendedPrecisionScope() { __asm__ __volatile__("fldcw %0" : : "m"(saved_) : "memory"); }
+  ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
+  ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
+
+ private:
+  static constexpr uint16_t kPrecisionControl = 0x0300;  // bits 8 and 9 of the control word
+  uint16_t saved_;
+};
+
+#else
+
+class ExtendedPrecisionScope {
+ public:
+  ExtendedPrecisionScope() {}
+  ~ExtendedPrecisionScope() {}
+  ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
+  ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
+};
+
+#endif
+
+}  // namespace vantrel

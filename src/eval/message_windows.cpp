@@ -1,0 +1,45 @@
+// The math-error channel on Windows: a task-modal message box with the error icon,
+// brought to the foreground and captioned with the host executable's file name. It holds
+// the calling thread until the user dismisses it.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "eval/math_error.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr UINT kMessageStyle = MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL;
+
+// The wide form keeps an executable name that has no ANSI spelling intact.
+std::wstring HostExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return std::wstring();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);  // truncated: the name did not fit
+  }
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+void ShowMathErrorMessage(const char* message) {
+  // The message is plain ASCII, so widening it character by character is exact.
+  const std::wstring text(message, message + std::strlen(message));
+  const std::wstring caption = FileNameOf(HostExecutablePath());
+  MessageBoxW(nullptr, text.c_str(), caption.c_str(), kMessageStyle);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,163 @@
+/* One table of cases, run through the public Eval by the Linux tests and by the Windows
+ * test host under wine. Every case uses the fixture host below and has one exact
+ * expected result: none involves a mathematical routine whose last bit may differ
+ * between platforms.
+ *
+ * Fixture host: lookup answers "x" with the real 2.5, "n" with the integer 16, "p" with
+ * the name "x", "$deg" with the integer 0, and every other name with the integer 0;
+ * assign records and discards. */
+#ifndef VANTREL_TESTS_EVAL_CASES_H
+#define VANTREL_TESTS_EVAL_CASES_H
+
+#include <stdint.h>
+
+typedef struct eval_case_t {
+  const char* expression;
+  uint8_t kind;  /* 0x02 integer, 0x04 real, 0x88 error */
+  uint64_t bits; /* integer: ival as uint32; real: the double's bits; error: code << 8 | position */
+} eval_case_t;
+
+#define EVAL_CASE_ERROR(code, position) ((uint64_t)(code) << 8 | (uint64_t)(position))
+
+static const eval_case_t kEvalCases[] = {
+    {"2", 0x04, 0x4000000000000000ULL}, /* 2 */
+    {"(x)", 0x04, 0x4004000000000000ULL}, /* 2.5 */
+    {"[0x1F]", 0x02, 0x0000001FU}, /* 31 */
+    {"{n}", 0x02, 0x00000010U}, /* 16 */
+    {"p", 0x04, 0x4004000000000000ULL}, /* 2.5 */
+    {"x=2+3*4", 0x04, 0x402C000000000000ULL}, /* 14 */
+    {"2+3*4", 0x04, 0x402C000000000000ULL}, /* 14 */
+    {"2*3-4", 0x04, 0x4000000000000000ULL}, /* 2 */
+    {"8/4/2", 0x04, 0x3FF0000000000000ULL}, /* 1 */
+    {"2+3*4^2", 0x04, 0x4049000000000000ULL}, /* 50 */
+    {"-x^2", 0x04, 0x4019000000000000ULL}, /* 6.25 */
+    {"-2^2", 0x04, 0x4010000000000000ULL}, /* 4 */
+    {"2^3^2", 0x04, 0x4050000000000000ULL}, /* 64 */
+    {"2*(3+4)", 0x04, 0x402C000000000000ULL}, /* 14 */
+    {"{1+2}*[3]", 0x04, 0x4022000000000000ULL}, /* 9 */
+    {"2(3)", 0x04, 0x4000000000000000ULL}, /* 2 */
+    {"(2)(3)", 0x04, 0x4008000000000000ULL}, /* 3 */
+    {"2(3)+1", 0x04, 0x4008000000000000ULL}, /* 3 */
+    {"-0x10", 0x02, 0xFFFFFFF0U}, /* -16 */
+    {"0xff", 0x02, 0x000000FFU}, /* 255 */
+    {"0xFFFFFFFF", 0x02, 0xFFFFFFFFU}, /* -1 */
+    {"0x100000000", 0x02, 0x00000000U}, /* 0 */
+    {"-0xFFFFFFFF", 0x02, 0x00000001U}, /* 1 */
+    {"-0x80000000", 0x02, 0x80000000U}, /* -2147483648 */
+    {"0X1F", 0x88, EVAL_CASE_ERROR('#', 1)},
+    {"3.", 0x04, 0x4008000000000000ULL}, /* 3 */
+    {".5", 0x04, 0x3FE0000000000000ULL}, /* 0.5 */
+    {"1e3", 0x04, 0x408F400000000000ULL}, /* 1000 */
+    {"1.5E-2", 0x04, 0x3F8EB851EB851EB8ULL}, /* 0.014999999999999999 */
+    {"-5", 0x04, 0xC014000000000000ULL}, /* -5 */
+    {"+5", 0x04, 0x4014000000000000ULL}, /* 5 */
+    {"+(2)", 0x04, 0x4000000000000000ULL}, /* 2 */
+    {"- 5", 0x04, 0xC014000000000000ULL}, /* -5 */
+    {"+ 5", 0x04, 0x4014000000000000ULL}, /* 5 */
+    {"--5", 0x04, 0x4014000000000000ULL}, /* 5 */
+    {"1e400", 0x04, 0x7FF0000000000000ULL}, /* inf */
+    {"-1e400", 0x04, 0xFFF0000000000000ULL}, /* -inf */
+    {"2e", 0x88, EVAL_CASE_ERROR('#', 1)},
+    {"2e+", 0x88, EVAL_CASE_ERROR('#', 1)},
+    {"0.1+0.2", 0x04, 0x3FD3333333333334ULL}, /* 0.30000000000000004 */
+    {"1/3", 0x04, 0x3FD5555555555555ULL}, /* 0.33333333333333331 */
+    {"0x7FFFFFFF+1", 0x04, 0x41E0000000000000ULL}, /* 2147483648 */
+    {"0x7+0x2", 0x04, 0x4022000000000000ULL}, /* 9 */
+    {"1/0", 0x04, 0x7FF0000000000000ULL}, /* inf */
+    {"-1/0", 0x04, 0xFFF0000000000000ULL}, /* -inf */
+    {"1/-0", 0x04, 0xFFF0000000000000ULL}, /* -inf */
+    {"0/0", 0x04, 0xFFF8000000000000ULL}, /* -nan */
+    {"7\\2", 0x02, 0x00000003U}, /* 3 */
+    {"-7\\2", 0x02, 0xFFFFFFFDU}, /* -3 */
+    {"7\\-2", 0x02, 0xFFFFFFFDU}, /* -3 */
+    {"7.9\\2", 0x02, 0x00000003U}, /* 3 */
+    {"0x10\\0x3", 0x02, 0x00000005U}, /* 5 */
+    {"1\\0", 0x02, 0x00000000U}, /* 0 */
+    {"-0x80000000\\-1", 0x02, 0x80000000U}, /* -2147483648 */
+    {"7%3", 0x04, 0x3FF0000000000000ULL}, /* 1 */
+    {"-7%3", 0x04, 0xBFF0000000000000ULL}, /* -1 */
+    {"7%-3", 0x04, 0x3FF0000000000000ULL}, /* 1 */
+    {"5.5%2", 0x04, 0x3FF8000000000000ULL}, /* 1.5 */
+    {"7%0", 0x04, 0x0000000000000000ULL}, /* 0 */
+    {"0%5", 0x04, 0x0000000000000000ULL}, /* 0 */
+    {"2^3", 0x04, 0x4020000000000000ULL}, /* 8 */
+    {"2^-1", 0x04, 0x3FE0000000000000ULL}, /* 0.5 */
+    {"0^0", 0x04, 0x3FF0000000000000ULL}, /* 1 */
+    {"0^-1", 0x04, 0x7FF0000000000000ULL}, /* inf */
+    {"0^2", 0x04, 0x0000000000000000ULL}, /* 0 */
+    {"5^0", 0x04, 0x3FF0000000000000ULL}, /* 1 */
+    {"10^-400", 0x04, 0x0000000000000000ULL}, /* 0 */
+    {"(-8)^(1/3)", 0x04, 0x7FF8000000000000ULL}, /* nan */
+    {"sqrt 16", 0x04, 0x4010000000000000ULL}, /* 4 */
+    {"sqrt(-0)", 0x04, 0x8000000000000000ULL}, /* -0 */
+    {"sqrt(2)", 0x04, 0x3FF6A09E667F3BCDULL}, /* 1.4142135623730951 */
+    {"-sqrt(4)", 0x04, 0xC000000000000000ULL}, /* -2 */
+    {"abs -3", 0x04, 0x4008000000000000ULL}, /* 3 */
+    {"abs(-0x3)", 0x04, 0x4008000000000000ULL}, /* 3 */
+    {"int(-2.5)", 0x04, 0xC008000000000000ULL}, /* -3 */
+    {"int 2.5", 0x04, 0x4000000000000000ULL}, /* 2 */
+    {"fix(-2.7)", 0x02, 0xFFFFFFFEU}, /* -2 */
+    {"fix 2147483648", 0x02, 0x80000000U}, /* -2147483648 */
+    {"fix 1e10", 0x02, 0x540BE400U}, /* 1410065408 */
+    {"fix 3000000000.7", 0x02, 0xB2D05E00U}, /* -1294967296 */
+    {"fix -1e300", 0x02, 0x00000000U}, /* 0 */
+    {"frac(-2.75)", 0x04, 0xBFE8000000000000ULL}, /* -0.75 */
+    {"frac(0)", 0x04, 0x0000000000000000ULL}, /* 0 */
+    {"1/0-1/0", 0x04, 0xFFF8000000000000ULL}, /* -nan */
+    {"abcdefgh=3", 0x04, 0x4008000000000000ULL}, /* 3 */
+    {"ABCDEFzz", 0x02, 0x00000000U}, /* 0 */
+    {"_a1", 0x02, 0x00000000U}, /* 0 */
+    {"SQRT(x*x)", 0x04, 0x4004000000000000ULL}, /* 2.5 */
+    {"x*x+n", 0x04, 0x4036400000000000ULL}, /* 22.25 */
+    {"n\\3", 0x02, 0x00000005U}, /* 5 */
+    {"x\\1", 0x02, 0x00000002U}, /* 2 */
+    {"(x=1)+foo(2)", 0x88, EVAL_CASE_ERROR('B', 0)},
+    {"a=(b=1)", 0x04, 0x3FF0000000000000ULL}, /* 1 */
+    {"a=b=3", 0x88, EVAL_CASE_ERROR('B', 0)},
+    {"2=3", 0x88, EVAL_CASE_ERROR('B', 0)},
+    {"(1+1)=3", 0x88, EVAL_CASE_ERROR('B', 0)},
+    {"", 0x88, EVAL_CASE_ERROR('"', 0)},
+    {"   ", 0x88, EVAL_CASE_ERROR('"', 3)},
+    {"2 3", 0x88, EVAL_CASE_ERROR('#', 2)},
+    {"2x", 0x88, EVAL_CASE_ERROR('#', 1)},
+    {"(1)2", 0x88, EVAL_CASE_ERROR('#', 3)},
+    {"1a", 0x88, EVAL_CASE_ERROR('#', 1)},
+    {"1.5.2", 0x88, EVAL_CASE_ERROR('#', 3)},
+    {".", 0x88, EVAL_CASE_ERROR('%', 0)},
+    {"-.", 0x88, EVAL_CASE_ERROR('%', 1)},
+    {".e5", 0x88, EVAL_CASE_ERROR('%', 0)},
+    {"0x", 0x88, EVAL_CASE_ERROR('%', 2)},
+    {"0xg", 0x88, EVAL_CASE_ERROR('%', 2)},
+    {"-0x", 0x88, EVAL_CASE_ERROR('%', 3)},
+    {"2 $", 0x88, EVAL_CASE_ERROR('!', 2)},
+    {"a\tb", 0x88, EVAL_CASE_ERROR('!', 1)},
+    {"$deg", 0x88, EVAL_CASE_ERROR('!', 0)},
+    {"a==b", 0x88, EVAL_CASE_ERROR('"', 2)},
+    {"*2", 0x88, EVAL_CASE_ERROR('"', 0)},
+    {"2*+", 0x88, EVAL_CASE_ERROR('"', 3)},
+    {"2+", 0x88, EVAL_CASE_ERROR('"', 2)},
+    {"2+)", 0x88, EVAL_CASE_ERROR('$', 2)},
+    {")", 0x88, EVAL_CASE_ERROR('$', 0)},
+    {"2)", 0x88, EVAL_CASE_ERROR('$', 1)},
+    {"(2))", 0x88, EVAL_CASE_ERROR('$', 3)},
+    {"(2", 0x88, EVAL_CASE_ERROR('$', 2)},
+    {"((2)", 0x88, EVAL_CASE_ERROR('$', 4)},
+    {"[(2)", 0x88, EVAL_CASE_ERROR('$', 4)},
+    {"{2)", 0x88, EVAL_CASE_ERROR('$', 2)},
+    {"(2]", 0x88, EVAL_CASE_ERROR('$', 2)},
+    {"(1+2]", 0x88, EVAL_CASE_ERROR('$', 4)},
+    {"(2+)", 0x88, EVAL_CASE_ERROR('"', 4)},
+    {"()", 0x88, EVAL_CASE_ERROR('"', 2)},
+    {"f()", 0x88, EVAL_CASE_ERROR('"', 3)},
+    {"(", 0x88, EVAL_CASE_ERROR('"', 1)},
+    {"sin", 0x88, EVAL_CASE_ERROR('"', 3)},
+    {"(2)3", 0x88, EVAL_CASE_ERROR('#', 3)},
+    {"- -x", 0x88, EVAL_CASE_ERROR('A', 0)},
+    {"sin -x", 0x88, EVAL_CASE_ERROR('A', 0)},
+    {"x(1)", 0x88, EVAL_CASE_ERROR('B', 0)},
+    {"é", 0x88, EVAL_CASE_ERROR('!', 0)},
+};
+
+#define EVAL_CASE_COUNT (sizeof kEvalCases / sizeof kEvalCases[0])
+
+#endif /* VANTREL_TESTS_EVAL_CASES_H */

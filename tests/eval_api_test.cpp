@@ -1,0 +1,138 @@
+// The entry point: what Eval returns, writes and calls, on the normal and error paths.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "api/context.h"
+#include "support/recording_host.h"
+
+namespace vantrel::testing {
+namespace {
+
+int callback_calls = 0;
+value_t VANTREL_CALLBACK CountingLookup(const char*) {
+  ++callback_calls;
+  return Integer(1);
+}
+void VANTREL_CALLBACK CountingAssign(const char*, value_t) { ++callback_calls; }
+
+TEST(Eval, NullExpressionIsOperandExpectedAtZeroWithoutCallbacks) {
+  callback_calls = 0;
+  EXPECT_TRUE(IsError(Eval(nullptr, CountingLookup, CountingAssign), '"', 0));
+  EXPECT_EQ(callback_calls, 0);
+}
+
+TEST(Eval, EmptyAndBlankTextsWantAnOperandAtTheirEnd) {
+  EXPECT_TRUE(IsError(Eval("", nullptr, nullptr), '"', 0));
+  EXPECT_TRUE(IsError(Eval("   ", nullptr, nullptr), '"', 3));
+  EXPECT_TRUE(IsError(Eval(std::string(300, ' ').c_str(), nullptr, nullptr), '"', 44));
+}
+
+TEST(Eval, ErrorPositionsAreOffsetsFromTheWholeTextModulo256) {
+  const std::string sum = "1" + std::string(298, '+') + "1";  // unary pluses are skipped
+  EXPECT_TRUE(IsReal(Eval(sum.c_str(), nullptr, nullptr), 2.0));
+  std::string text = "(" + std::string(298, ' ') + "1$";  // '$' at offset 300
+  EXPECT_TRUE(IsError(Eval(text.c_str(), nullptr, nullptr), '!', 44));
+  text = std::string(511, ' ') + "*";
+  EXPECT_TRUE(IsError(Eval(text.c_str(), nullptr, nullptr), '"', 255));
+  text = std::string(512, ' ') + "*";
+  EXPECT_TRUE(IsError(Eval(text.c_str(), nullptr, nullptr), '"', 0));
+  // Evaluation errors carry 0 wherever they arise.
+  text = std::string(300, ' ') + "foo(1)";
+  EXPECT_TRUE(IsError(Eval(text.c_str(), nullptr, nullptr), 'B', 0));
+}
+
+TEST(Eval, NumbersComeBackWithTheirKind) {
+  EXPECT_TRUE(IsReal(Eval("2", nullptr, nullptr), 2.0));
+  EXPECT_TRUE(IsInteger(Eval("0x10", nullptr, nullptr), 16));
+}
+
+TEST(Eval, NullCallbacksAreTheDefaults) {
+  EXPECT_TRUE(IsInteger(Eval("x", nullptr, nullptr), 0));
+  EXPECT_TRUE(IsReal(Eval("x=5", nullptr, nullptr), 5.0));
+  EXPECT_TRUE(IsInteger(Eval("y=x", nullptr, nullptr), 0));
+}
+
+TEST(Eval, AFinalNameIsResolvedThroughItsChain) {
+  RecordingHost host;
+  host.Set("x", Name("y")).Set("y", Real(2.5));
+  EXPECT_TRUE(IsReal(host.Eval("x"), 2.5));
+  EXPECT_EQ(host.lookups, (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(Eval, AFinalNameAnsweredByAnyNonNameComesBackUnchanged) {
+  RecordingHost host;
+  value_t odd{};
+  odd.kind = 0x30;
+  odd.rval = 1.25;
+  host.Set("e", Error('#', 7)).Set("o", odd).Set("b", Name("o"));
+  EXPECT_TRUE(IsError(host.Eval("e"), '#', 7));
+  const value_t result = host.Eval("(b)");
+  EXPECT_EQ(result.kind, 0x30);
+  EXPECT_EQ(BitsOf(result.rval), BitsOf(1.25));
+}
+
+TEST(Eval, AssignmentsBeforeAnErrorStayMade) {
+  RecordingHost host;
+  EXPECT_TRUE(IsError(host.Eval("(x=1)+foo(2)"), 'B', 0));
+  ASSERT_EQ(host.assignments.size(), 1u);
+  EXPECT_EQ(host.assignments[0].name, "x");
+  EXPECT_TRUE(IsReal(host.assignments[0].value, 1.0));
+}
+
+TEST(Eval, TextErrorsComeBeforeAnyCallback) {
+  RecordingHost host;
+  EXPECT_TRUE(IsError(host.Eval("x=y+1)"), '$', 5));
+  EXPECT_TRUE(host.calls.empty());
+}
+
+// Only kind and the payload are written: the host's reserved bytes stay as they were.
+TEST(EvaluateInto, KeepsTheReservedBytesOfTheHostsRecord) {
+  for (const char* expression : {"2+3", "0x10", "(1+2]", "foo(1)", "x"}) {
+    value_t record;
+    std::memset(&record, 0xA5, sizeof record);
+    EvaluateInto(&record, expression, nullptr, nullptr);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(record.reserved[i - 1], 0xA5) << expression << " byte " << i;
+    EXPECT_NE(record.kind, 0xA5) << expression;
+  }
+}
+
+TEST(Eval, TheLinuxRecordComesBackWithZeroReservedBytes) {
+  const value_t result = Eval("1", nullptr, nullptr);
+  for (uint8_t byte : result.reserved) EXPECT_EQ(byte, 0);
+}
+
+// An exception thrown by a callback leaves Eval unchanged, and the library stays usable.
+value_t VANTREL_CALLBACK ThrowingLookup(const char* name) { throw std::runtime_error(name); }
+void VANTREL_CALLBACK ThrowingAssign(const char* name, value_t) { throw std::out_of_range(name); }
+
+TEST(Eval, CallbackExceptionsPassThroughUnchanged) {
+  try {
+    Eval("1+abc*2", ThrowingLookup, nullptr);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "abc");
+  }
+  EXPECT_THROW(Eval("v=3", nullptr, ThrowingAssign), std::out_of_range);
+  // Through the heap path of a long text as well.
+  const std::string long_text = std::string(10000, '(') + "q" + std::string(10000, ')');
+  EXPECT_THROW(Eval(long_text.c_str(), ThrowingLookup, nullptr), std::runtime_error);
+  EXPECT_TRUE(IsReal(Eval("1+2", nullptr, nullptr), 3.0));
+}
+
+TEST(Eval, DeepNestingCostsNoMachineStack) {
+  const std::string text = std::string(1000000, '(') + "1" + std::string(1000000, ')');
+  EXPECT_TRUE(IsReal(Eval(text.c_str(), nullptr, nullptr), 1.0));
+  std::string mixed;
+  for (int i = 0; i < 300000; ++i) mixed += "-[{(";
+  mixed += "2";
+  for (int i = 0; i < 300000; ++i) mixed += ")}]";
+  EXPECT_TRUE(IsReal(Eval(mixed.c_str(), nullptr, nullptr), 2.0));
+  const std::string unclosed = std::string(1000000, '(') + "1";
+  EXPECT_TRUE(IsError(Eval(unclosed.c_str(), nullptr, nullptr), '$', uint8_t(1000001)));
+}
+
+}  // namespace
+}  // namespace vantrel::testing

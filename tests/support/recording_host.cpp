@@ -1,0 +1,112 @@
+#include "support/recording_host.h"
+
+#include <cstring>
+
+namespace vantrel::testing {
+
+namespace {
+// The callbacks carry no user data, so they find their host through the thread.
+thread_local RecordingHost* current_host = nullptr;
+}  // namespace
+
+value_t Integer(int32_t i) {
+  value_t v{};
+  v.kind = VT_INT;
+  v.ival = i;
+  return v;
+}
+
+value_t Real(double r) {
+  value_t v{};
+  v.kind = VT_REAL;
+  v.rval = r;
+  return v;
+}
+
+value_t Name(const std::string& name) {
+  value_t v{};
+  v.kind = VT_KIND_NAME;
+  std::strncpy(v.text, name.c_str(), 6);
+  v.arity = 1;
+  return v;
+}
+
+value_t Error(char code, uint8_t position) {
+  value_t v{};
+  v.kind = VT_KIND_ERROR;
+  std::memcpy(v.error_text, "Error", 6);
+  v.code = static_cast<uint8_t>(code);
+  v.position = position;
+  return v;
+}
+
+uint64_t BitsOf(double r) {
+  uint64_t bits;
+  std::memcpy(&bits, &r, sizeof bits);
+  return bits;
+}
+
+RecordingHost::RecordingHost() : previous_(current_host) { current_host = this; }
+RecordingHost::~RecordingHost() { current_host = previous_; }
+
+RecordingHost& RecordingHost::Set(const std::string& name, value_t value) {
+  table_[name] = value;
+  return *this;
+}
+
+value_t RecordingHost::Eval(const char* expression) {
+  RecordingHost* outer = current_host;
+  current_host = this;
+  const value_t result = ::Eval(expression, Lookup, Assign);
+  current_host = outer;
+  return result;
+}
+
+value_t RecordingHost::Lookup(const char* name) {
+  RecordingHost& host = *current_host;
+  host.lookups.push_back(name);
+  host.calls.push_back(std::string("lookup ") + name);
+  const auto found = host.table_.find(name);
+  return found == host.table_.end() ? Integer(0) : found->second;
+}
+
+void RecordingHost::Assign(const char* name, value_t value) {
+  RecordingHost& host = *current_host;
+  host.assignments.push_back({name, value});
+  host.calls.push_back(std::string("assign ") + name);
+}
+
+::testing::AssertionResult IsInteger(const value_t& v, int32_t expected) {
+  if (v.kind != VT_INT) return ::testing::AssertionFailure() << "kind " << int(v.kind) << ", not integer";
+  if (v.ival != expected) return ::testing::AssertionFailure() << "ival " << v.ival << ", expected " << expected;
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult IsReal(const value_t& v, double expected) {
+  if (v.kind != VT_REAL) {
+    if (v.kind == VT_KIND_ERROR) {
+      return ::testing::AssertionFailure() << "error " << v.code << " at " << int(v.position);
+    }
+    return ::testing::AssertionFailure() << "kind " << int(v.kind) << ", not real";
+  }
+  if (BitsOf(v.rval) != BitsOf(expected)) {
+    return ::testing::AssertionFailure() << "rval " << v.rval << " (bits " << std::hex << BitsOf(v.rval)
+                                         << "), expected " << expected << " (bits " << BitsOf(expected) << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult IsError(const value_t& v, char code, uint8_t position) {
+  if (v.kind != VT_KIND_ERROR) {
+    return ::testing::AssertionFailure() << "kind " << int(v.kind) << " (rval " << v.rval << ", ival " << v.ival
+                                         << "), not an error";
+  }
+  if (std::memcmp(v.error_text, "Error", 6) != 0) return ::testing::AssertionFailure() << "text is not \"Error\"";
+  if (v.code != static_cast<uint8_t>(code) || v.position != position) {
+    return ::testing::AssertionFailure() << "error " << v.code << " at " << int(v.position) << ", expected "
+                                         << code << " at " << int(position);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace vantrel::testing

@@ -1,0 +1,56 @@
+// A host for the tests: answers lookup from a table, records every callback call in
+// order, and evaluates through the public Eval (or into a prefilled record).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vantrel.h"
+
+namespace vantrel::testing {
+
+value_t Integer(int32_t i);
+value_t Real(double r);
+value_t Name(const std::string& name);
+value_t Error(char code, uint8_t position);
+uint64_t BitsOf(double r);
+
+struct Assignment {
+  std::string name;
+  value_t value;
+};
+
+class RecordingHost {
+ public:
+  RecordingHost();
+  ~RecordingHost();
+  RecordingHost(const RecordingHost&) = delete;
+  RecordingHost& operator=(const RecordingHost&) = delete;
+
+  // Names not in the table are answered with the integer 0.
+  RecordingHost& Set(const std::string& name, value_t value);
+
+  value_t Eval(const char* expression);
+
+  std::vector<std::string> lookups;       // every name asked, in order
+  std::vector<Assignment> assignments;    // every assign call, in order
+  std::vector<std::string> calls;         // both, as "lookup x" / "assign x"
+
+ private:
+  static value_t VANTREL_CALLBACK Lookup(const char* name);
+  static void VANTREL_CALLBACK Assign(const char* name, value_t value);
+
+  std::map<std::string, value_t> table_;
+  RecordingHost* previous_;
+};
+
+// Expectations on a result record.
+::testing::AssertionResult IsInteger(const value_t& v, int32_t expected);
+::testing::AssertionResult IsReal(const value_t& v, double expected);  // bit for bit
+::testing::AssertionResult IsError(const value_t& v, char code, uint8_t position);
+
+}  // namespace vantrel::testing
