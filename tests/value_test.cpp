@@ -130,7 +130,8 @@ TEST_F(EndlessChain, AsTheRightOperandOfAssignment) {
 TEST(NameResolution, TheLastOfTheAllowedLookupsMayEndTheChain) {
   // 1023 links and then a number: exactly 1024 lookups, and the number counts.
   RecordingHost host;
-  for (int i = 0; i < 1023; ++i) host.Set("n" + std::to_string(i), Name("n" + std::to_string(i + 1)));
+  auto link = [](int i) { return std::string(1, 'n').append(std::to_string(i)); };
+  for (int i = 0; i < 1023; ++i) host.Set(link(i), Name(link(i + 1)));
   host.Set("n1023", Real(5.0));
   EXPECT_TRUE(IsReal(host.Eval("n0"), 5.0));
   EXPECT_EQ(host.lookups.size(), 1024u);

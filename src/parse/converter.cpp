@@ -38,8 +38,25 @@ bool Fail(CompileException& error, uint8_t code, const char* at, const char* sta
 
 // Each bracket level behaves as its own recursive conversion with its own stack, but the
 // levels live on the buffer's stack, one marker each, so that nesting depth costs heap
-// memory, never machine stack.
+// memory, never machine stack. The two lists are reached through locals, so that the
+// loop keeps them in registers.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
+  TokenBuffer::Cursor lists = buffer.Begin();
+  const value_t* stack_end = buffer.stack_end();
+  auto push = [&](const value_t& entry) {
+    if (lists.full()) [[unlikely]] {
+      buffer.Grow(lists);
+      stack_end = buffer.stack_end();
+    }
+    *--lists.top = entry;
+  };
+  // The current level's stack is empty at its marker, or at the bottom for the top level.
+  auto level_has_entries = [&] { return lists.top != stack_end && lists.top->kind != kLevelMarker; };
+  auto fail = [&](uint8_t code, const char* at) {
+    buffer.End(lists);
+    return Fail(error, code, at, text);
+  };
+
   const char* cursor = text;
   ParseState state = ParseState::kOperandExpected;
   char closing = '\0';  // what ends the current level; NUL at the top level
@@ -55,7 +72,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         value_t marker{};
         marker.kind = kLevelMarker;
         marker.text[0] = closing;  // restored when this level ends
-        buffer.Push(marker);
+        push(marker);
         closing = ClosingFor(c);
         ++depth;
         ++cursor;
@@ -64,20 +81,20 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       }
       // A closing bracket or the end of the text ends the current level.
       if (c != '\0') {
-        if (c != closing) return Fail(error, error_code::kBracketMismatch, cursor, text);
+        if (c != closing) return fail(error_code::kBracketMismatch, cursor);
         ++cursor;
       }
-      if (state == ParseState::kOperandExpected) {
-        return Fail(error, error_code::kOperandExpected, cursor, text);
-      }
-      // The level's stack goes to the output, last pushed first.
-      while (buffer.stack_size() && buffer.top().kind != kLevelMarker) buffer.EmitTop();
+      if (state == ParseState::kOperandExpected) return fail(error_code::kOperandExpected, cursor);
+      // The level's stack goes to the output, last pushed first; room is assured, since
+      // entries only move from the stack to the output.
+      while (level_has_entries()) *lists.out++ = *lists.top++;
       if (c == '\0') {
-        if (depth) return Fail(error, error_code::kBracketMismatch, cursor, text);
+        if (depth) return fail(error_code::kBracketMismatch, cursor);
+        buffer.End(lists);
         return true;
       }
-      closing = buffer.top().text[0];
-      buffer.Pop();
+      closing = lists.top->text[0];
+      ++lists.top;  // the level's marker
       --depth;
       state = ParseState::kOperatorExpected;
       continue;
@@ -85,12 +102,12 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
 
     const ReadResult read = ReadToken(token, cursor, state, text, error);
     if (read == ReadResult::kSkipped) continue;
-    if (read == ReadResult::kError) return false;
-    while (buffer.stack_size() && buffer.top().kind != kLevelMarker &&
-           ShouldPop(buffer.top(), token)) {
-      buffer.EmitTop();
+    if (read == ReadResult::kError) {
+      buffer.End(lists);
+      return false;
     }
-    buffer.Push(token);
+    while (level_has_entries() && ShouldPop(*lists.top, token)) *lists.out++ = *lists.top++;
+    push(token);
   }
 }
 

@@ -17,36 +17,29 @@ class TokenBuffer {
  public:
   static constexpr size_t kInlineEntries = 4096 + 8;
 
+  // Where the two lists meet, held by the converter in locals: the free entries are
+  // [out, top); the output is [begin, out), the stack [top, end) with its top at top.
+  struct Cursor {
+    value_t* out;
+    value_t* top;
+
+    bool full() const { return out == top; }
+    bool stack_empty(const TokenBuffer& buffer) const { return top == buffer.stack_end(); }
+  };
+
   TokenBuffer() = default;
   TokenBuffer(const TokenBuffer&) = delete;
   TokenBuffer& operator=(const TokenBuffer&) = delete;
 
-  // The postfix list.
-  value_t* output() { return data_; }
-  const value_t* output() const { return data_; }
-  size_t output_size() const { return output_size_; }
-  void Emit(const value_t& token) {
-    if (output_size_ + stack_size_ == capacity_) [[unlikely]] Grow();
-    data_[output_size_++] = token;
+  Cursor Begin() { return {data_ + output_size_, data_ + capacity_ - stack_size_}; }
+  // Records where the converter left the two lists.
+  void End(const Cursor& cursor) {
+    output_size_ = size_t(cursor.out - data_);
+    stack_size_ = size_t(data_ + capacity_ - cursor.top);
   }
-
-  // The converter's stack; index 0 is its bottom.
-  size_t stack_size() const { return stack_size_; }
-  value_t& top() { return data_[capacity_ - stack_size_]; }
-  void Push(const value_t& token) {
-    if (output_size_ + stack_size_ == capacity_) [[unlikely]] Grow();
-    ++stack_size_;
-    top() = token;
-  }
-  void Pop() { --stack_size_; }
-  void EmitTop() {
-    // Room is assured: the entry only moves from the stack to the output.
-    data_[output_size_++] = top();
-    --stack_size_;
-  }
-
- private:
-  void Grow() {
+  // Doubles the storage, keeping both lists; the cursor follows.
+  void Grow(Cursor& cursor) {
+    End(cursor);
     const size_t capacity = capacity_ * 2;
     auto data = std::make_unique_for_overwrite<value_t[]>(capacity);
     std::memcpy(data.get(), data_, output_size_ * sizeof(value_t));
@@ -55,8 +48,24 @@ class TokenBuffer {
     heap_ = std::move(data);
     data_ = heap_.get();
     capacity_ = capacity;
+    cursor = Begin();
+  }
+  const value_t* stack_end() const { return data_ + capacity_; }
+
+  // The postfix list.
+  value_t* output() { return data_; }
+  const value_t* output() const { return data_; }
+  size_t output_size() const { return output_size_; }
+
+  // Appends to the output outside the converter (hand-made lists in the tests).
+  void Emit(const value_t& token) {
+    Cursor cursor = Begin();
+    if (cursor.full()) Grow(cursor);
+    *cursor.out++ = token;
+    End(cursor);
   }
 
+ private:
   value_t inline_[kInlineEntries];  // deliberately left uninitialised: written before read
   std::unique_ptr<value_t[]> heap_;
   value_t* data_ = inline_;

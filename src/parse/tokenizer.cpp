@@ -36,18 +36,36 @@ uint64_t PackName(const char (&name)[8]) {
   return word;
 }
 
-inline constexpr auto kPackedFunctionNames = [] {
-  std::array<uint64_t, std::size(kFunctions)> words{};
-  for (size_t i = 0; i < words.size(); ++i) words[i] = PackName(kFunctions[i].name);
-  return words;
+// The built-in names hash without collision into 32 slots by one multiplication, so a
+// name is checked against at most one candidate.
+constexpr uint64_t kNameHashMultiplier = 0x297a21d76bc78bf5;
+constexpr unsigned kNameHashBits = 5;
+constexpr size_t NameSlot(uint64_t word) { return (word * kNameHashMultiplier) >> (64 - kNameHashBits); }
+
+struct NameSlotEntry {
+  uint64_t word;  // 0 marks an empty slot: no name packs to 0
+  const FunctionInfo* function;
+};
+
+inline constexpr auto kFunctionSlots = [] {
+  std::array<NameSlotEntry, size_t{1} << kNameHashBits> slots{};
+  for (const FunctionInfo& function : kFunctions) {
+    const uint64_t word = PackName(function.name);
+    slots[NameSlot(word)] = {word, &function};
+  }
+  return slots;
 }();
+
+static_assert([] {
+  size_t used = 0;
+  for (const NameSlotEntry& slot : kFunctionSlots) used += slot.word != 0;
+  return used == std::size(kFunctions);
+}(), "the function names must hash without collision");
 
 const FunctionInfo* FindFunction(const char (&name)[8]) {
   const uint64_t word = PackName(name);
-  for (size_t i = 0; i < kPackedFunctionNames.size(); ++i) {
-    if (kPackedFunctionNames[i] == word) return &kFunctions[i];
-  }
-  return nullptr;
+  const NameSlotEntry& slot = kFunctionSlots[NameSlot(word)];
+  return slot.word == word ? slot.function : nullptr;
 }
 
 inline constexpr auto kBinaryByChar = [] {
@@ -55,6 +73,10 @@ inline constexpr auto kBinaryByChar = [] {
   for (const BinaryInfo& info : kBinaryOperators) table[uint8_t(info.symbol)] = &info;
   return table;
 }();
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A number at p: hexadecimal after "0x", else decimal. p stands on a digit or '.', or on
 // a sign directly before one.
@@ -78,27 +100,49 @@ ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const 
 
   // The decimal form only: digits, at most one '.', digits, at least one digit in all,
   // then an exponent only when a digit follows the 'e' and its sign. Measuring the extent
-  // here keeps the conversion from reading anything beyond it.
+  // here keeps the conversion from reading anything beyond it; the digits are gathered on
+  // the way for the common short case.
   const char* q = digits;
-  while (Is(*q, kDigit)) ++q;
+  uint64_t mantissa = 0;
+  int significant = 0;  // digits gathered into mantissa, leading zeros excluded
+  auto gather = [&](const char* from) {
+    for (; Is(*from, kDigit); ++from) {
+      mantissa = mantissa * 10 + uint64_t(*from - '0');
+      significant += significant || mantissa;
+    }
+    return from;
+  };
+  q = gather(q);
   bool any_digit = q != digits;
+  int fraction_digits = 0;
   if (*q == '.') {
     const char* fraction = ++q;
-    while (Is(*q, kDigit)) ++q;
+    q = gather(q);
+    fraction_digits = int(q - fraction);
     any_digit = any_digit || q != fraction;
   }
   if (!any_digit) return Fail(error, error_code::kMalformedNumber, digits, start);
+  bool has_exponent = false;
   if (*q == 'e' || *q == 'E') {
     const char* e = q + 1;
     if (*e == '+' || *e == '-') ++e;
     if (Is(*e, kDigit)) {
       while (Is(*e, kDigit)) ++e;
       q = e;
+      has_exponent = true;
     }
   }
-  double value = 0.0;
-  // Out-of-range literals come back as an infinity or zero, which is the value wanted.
-  fast_float::from_chars(digits, q, value);
+  double value;
+  if (!has_exponent && significant <= 15 && fraction_digits <= 22) {
+    // Both the digits and the power of ten are exact doubles, so one correctly rounded
+    // division gives the correctly rounded value.
+    value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+  } else {
+    // Everything else, correctly rounded; out-of-range literals come back as an infinity
+    // or zero, which is the value wanted.
+    value = 0.0;
+    fast_float::from_chars(digits, q, value);
+  }
   token = value_t{};
   token.kind = VT_REAL;
   token.rval = negative ? -value : value;
