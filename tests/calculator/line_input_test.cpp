@@ -1,0 +1,73 @@
+// Without expression arguments the calculator reads standard input line by line; lines
+// that start with ':' are commands.
+#include <gtest/gtest.h>
+
+#include "support/calculator_process.h"
+
+namespace vantrel::testing {
+namespace {
+
+TEST(StandardInput, EachLineIsAnExpressionSharingTheVariables) {
+  const Outcome outcome = RunCalculator({}, "x=2\nx*3\n");
+  EXPECT_EQ(outcome.out, "2\n6\n");  // and no prompt
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(StandardInput, LastLineNeedsNoLineEnd) {
+  EXPECT_EQ(RunCalculator({}, "1\n2").out, "1\n2\n");
+}
+
+TEST(StandardInput, BlankLinesArePassedOver) {
+  const Outcome outcome = RunCalculator({}, "1\n\n   \n2\n");
+  EXPECT_EQ(outcome.out, "1\n2\n");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(StandardInput, WindowsLineEndsAreAccepted) {
+  EXPECT_EQ(RunCalculator({}, "1+1\r\n2*2\r\n").out, "2\n4\n");
+}
+
+TEST(StandardInput, EmptyInputSucceedsSilently) {
+  const Outcome outcome = RunCalculator({}, "");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(StandardInput, ErrorShowsTheLineAndReadingGoesOn) {
+  const Outcome outcome = RunCalculator({}, " (1\n2\n");
+  EXPECT_EQ(outcome.out, "2\n");
+  EXPECT_EQ(outcome.err, " (1\n   ^\nerror: bracket mismatch at position 3\n");
+  EXPECT_EQ(outcome.exit_status, 1);
+}
+
+TEST(Commands, QuitStopsReading) {
+  const Outcome outcome = RunCalculator({}, "1\n  :quit  \n2\n");
+  EXPECT_EQ(outcome.out, "1\n");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(Commands, QuitKeepsAnEarlierError) {
+  EXPECT_EQ(RunCalculator({}, "(\n:quit\n").exit_status, 1);
+}
+
+TEST(Commands, HelpListsTheCommands) {
+  const Outcome outcome = RunCalculator({}, ":help\n");
+  for (const char* command : {":deg", ":rad", ":vars", ":help", ":quit"}) {
+    EXPECT_NE(outcome.out.find(command), std::string::npos) << command;
+  }
+}
+
+TEST(Commands, UnknownCommandIsAnErrorAndReadingGoesOn) {
+  const Outcome outcome = RunCalculator({}, ":frobnicate\n1\n");
+  EXPECT_EQ(outcome.out, "1\n");
+  EXPECT_EQ(outcome.err, "vantrel: unknown command ':frobnicate' (:help lists them)\n");
+  EXPECT_EQ(outcome.exit_status, 1);
+}
+
+TEST(Commands, WorkAmongArgumentsToo) {
+  EXPECT_EQ(RunCalculator({":deg", "asin(1)", ":quit", "2"}).out, "90\n");
+}
+
+}  // namespace
+}  // namespace vantrel::testing

@@ -1,0 +1,33 @@
+// The calculator's command line: options and expressions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel::calculator {
+
+struct Preset {
+  std::string name;        // canonical, as VariableStore keeps it
+  std::string expression;  // evaluated for the preset's value
+};
+
+struct Options {
+  bool hex = false;
+  bool degrees = false;
+  bool help = false;
+  bool version = false;
+  std::vector<Preset> presets;          // in command-line order
+  std::vector<std::string> expressions;  // in command-line order
+};
+
+// Options may stand anywhere and hold for the whole run; "--" ends them. Any other
+// argument, also one that starts with a single '-' ("-2+3"), is an expression. Nothing
+// is returned for a usage error, which error then describes.
+std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::string& error);
+
+// The text of --help.
+std::string_view HelpText();
+
+}  // namespace vantrel::calculator
