@@ -60,6 +60,13 @@
 #else
 #define VANTREL_MEMBER_NAME(name) name
 #endif
+/* Anonymous structs are an extension in C++: marked so, they compile without a warning
+ * under -Wpedantic. */
+#if defined(__GNUC__) && !defined(VANTREL_NO_ANONYMOUS_MEMBERS)
+#define VANTREL_EXTENSION __extension__
+#else
+#define VANTREL_EXTENSION
+#endif
 
 typedef struct value_t {
   uint8_t kind;
@@ -67,11 +74,11 @@ typedef struct value_t {
   union {
     int32_t ival; /* VT_INT: signed 32-bit integer in bytes 8 to 11 */
     double rval;  /* VT_REAL: IEEE 754 double in bytes 8 to 15 */
-    struct {
+    VANTREL_EXTENSION struct {
       char text[7]; /* VT_TEXT: at most six characters and a NUL */
       int8_t arity; /* operands of an operator or function token */
     } VANTREL_MEMBER_NAME(token);
-    struct {
+    VANTREL_EXTENSION struct {
       char error_text[6]; /* "Error" and its NUL */
       uint8_t code;       /* one of the seven error codes */
       uint8_t position;   /* offset of the error, modulo 256 */

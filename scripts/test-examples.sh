@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# Installs the library into a temporary prefix and checks every way a program can
+# consume it: the CMake package (both example hosts, and the static library from a C-only
+# project), pkg-config with a plain compiler command line, add_subdirectory and
+# FetchContent. Each host's output is compared with what it must print.
+#
+#   scripts/test-examples.sh [WORK_DIR]
+#
+# WORK_DIR holds the builds and the prefix; without it a temporary directory is used
+# and removed at the end. Nothing is fetched from the network.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+if [[ $# -gt 0 ]]; then
+  work=$(mkdir -p "$1" && cd "$1" && pwd)
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+jobs=${JOBS:-$(nproc)}
+cc=${CC:-cc}
+prefix=$work/prefix
+# The consumers are compiled strictly: the header must not make them warn.
+strict_flags=(-Wall -Wextra -Werror)
+
+step() { printf '\n== %s\n' "$*"; }
+fail() { printf 'FAIL: %s\n' "$*" >&2; exit 1; }
+
+# Runs a command quietly, showing its output only when it fails.
+quiet() {
+  local log=$work/last.log
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$*"; }
+}
+
+configure_and_build() {  # source dir, build dir, extra cmake arguments...
+  local source=$1 build=$2
+  shift 2
+  quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_flags[*]}" "$@"
+  quiet cmake --build "$build" -j "$jobs"
+}
+
+# Runs a host (standard error merged in, as a user at a terminal sees it) and compares
+# its output and exit status with the expected ones.
+expect_output() {  # expected file, expected status, command...
+  local expected=$1 status=$2
+  shift 2
+  local actual=$work/actual.txt got=0
+  "$@" >"$actual" 2>&1 || got=$?
+  diff -u "$expected" "$actual" || fail "output of $*"
+  [[ $got -eq $status ]] || fail "$* exited with $got, expected $status"
+  echo "ok: $*"
+}
+
+# What the hosts must print.
+cat >"$work/c_host.expected" <<'EOF'
+> x = 2 + 3 * 4
+14
+> x / 4
+3.5
+> mask = 0xFF
+255 (integer)
+> mask \ 16
+15 (integer)
+> sin(90)
+0.8939966636005579
+> deg = 1
+1
+> sin(90)
+1
+> asin(1)
+90
+> 2 * (x + 1]
+2 * (x + 1]
+          ^
+error $ at position 10: bracket mismatch
+> sqrt(-1)
+sqrt: DOMAIN error
+nan
+EOF
+
+cat >"$work/c_host_args.expected" <<'EOF'
+2147483647 (integer)
+2147483648
+1 +
+   ^
+error " at position 3: operand expected
+2 = 3
+error B: unknown function or misplaced '='
+EOF
+
+cat >"$work/cpp_host.input" <<'EOF'
+r = 2
+area = 3.14159265358979 * r^2
+sin(90)
+:deg
+sin(90)
+atan(1)
+n = 0x10 \ 3
+n + z
+(n = 7) + foo(1)
+:vars
+(1 + 2]
+ln(0)
+EOF
+
+cat >"$work/cpp_host.expected" <<'EOF'
+2
+12.56637061435916
+0.8939966636005579
+angles in degrees
+1
+45
+5 (integer)
+n + z
+error: unknown variable 'z'
+(n = 7) + foo(1)
+error B: unknown function or misplaced '='
+area = 12.56637061435916
+n = 7
+r = 2
+(1 + 2]
+      ^
+error $ at position 6: bracket mismatch
+log: SING error
+-inf
+EOF
+
+printf '90\n' >"$work/cpp_host_deg.expected"
+
+run_c_host() {  # the C host binary
+  expect_output "$work/c_host.expected" 0 "$1"
+  expect_output "$work/c_host_args.expected" 1 "$1" "a = 0x7FFFFFFF" "a + 1" "1 +" "2 = 3"
+}
+
+run_cpp_host() {  # the C++ host binary
+  expect_output "$work/cpp_host.expected" 1 "$1" <"$work/cpp_host.input"
+  expect_output "$work/cpp_host_deg.expected" 0 "$1" --deg "acos(0)"
+}
+
+step "build and install the library into $prefix"
+rm -rf "$work/library" "$prefix"
+configure_and_build "$repo" "$work/library" -DVANTREL_BUILD_TESTS=OFF \
+  -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCH=OFF
+quiet cmake --install "$work/library" --prefix "$prefix"
+
+pc_file=$(find "$prefix" -name vantrel.pc)
+[[ -n $pc_file ]] || fail "vantrel.pc was not installed"
+libdir=$(dirname "$(dirname "$pc_file")")
+version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+[[ -f $prefix/include/vantrel.h ]] || fail "the header was not installed"
+for file in libvantrel.a "libvantrel.so.$version" libvantrel.so cmake/vantrel/vantrelConfig.cmake \
+  cmake/vantrel/vantrelConfigVersion.cmake cmake/vantrel/vantrelTargets.cmake; do
+  [[ -e $libdir/$file ]] || fail "$libdir/$file was not installed"
+done
+soname=$(readelf -d "$libdir/libvantrel.so" | sed -n 's/.*Library soname: \[\(.*\)\].*/\1/p')
+[[ $soname == "libvantrel.so.${version%%.*}" ]] || fail "SONAME is '$soname'"
+echo "ok: installed $version with SONAME $soname"
+
+step "the examples, through find_package(vantrel CONFIG)"
+for host in c_host cpp_host; do
+  configure_and_build "$repo/examples/$host" "$work/$host" "-DCMAKE_PREFIX_PATH=$prefix"
+done
+run_c_host "$work/c_host/c_host"
+run_cpp_host "$work/cpp_host/cpp_host"
+ldd "$work/c_host/c_host" | grep -q "$libdir/libvantrel.so.${version%%.*}" ||
+  fail "c_host does not load the installed shared library"
+
+step "the static library from a project that enables only C"
+mkdir -p "$work/static_consumer"
+cat >"$work/static_consumer/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.20)
+project(static_consumer LANGUAGES C)
+find_package(vantrel $version CONFIG REQUIRED)
+add_executable(c_host "$repo/examples/c_host/main.c")
+target_link_libraries(c_host PRIVATE vantrel::vantrel_static)
+EOF
+configure_and_build "$work/static_consumer" "$work/static_consumer/build" \
+  "-DCMAKE_PREFIX_PATH=$prefix"
+run_c_host "$work/static_consumer/build/c_host"
+! ldd "$work/static_consumer/build/c_host" | grep -q libvantrel || fail "not linked statically"
+
+step "the C host with a plain compiler command line, through vantrel.pc"
+PKG_CONFIG_PATH=$(dirname "$pc_file")
+export PKG_CONFIG_PATH
+[[ $(pkg-config --modversion vantrel) == "$version" ]] || fail "vantrel.pc has the wrong version"
+# shellcheck disable=SC2046 # pkg-config's flags are meant to be split
+"$cc" -std=c11 "${strict_flags[@]}" $(pkg-config --cflags vantrel) "$repo/examples/c_host/main.c" \
+  $(pkg-config --libs vantrel) -Wl,-rpath,"$(pkg-config --variable=libdir vantrel)" \
+  -o "$work/c_host_pkgconfig"
+run_c_host "$work/c_host_pkgconfig"
+# Statically: the archive itself, then what `pkg-config --static` adds for it.
+static_libs=()
+for flag in $(pkg-config --static --libs-only-l vantrel); do
+  [[ $flag == -lvantrel ]] || static_libs+=("$flag")
+done
+for compiler in "$cc" clang; do
+  command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed"; continue; }
+  # shellcheck disable=SC2046
+  "$compiler" -std=c11 "${strict_flags[@]}" $(pkg-config --cflags vantrel) \
+    "$repo/examples/c_host/main.c" "$(pkg-config --variable=libdir vantrel)/libvantrel.a" \
+    "${static_libs[@]}" -o "$work/c_host_static_$compiler"
+  run_c_host "$work/c_host_static_$compiler"
+done
+
+step "the library inside the consumer's tree, through add_subdirectory"
+mkdir -p "$work/subdirectory_consumer"
+cat >"$work/subdirectory_consumer/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.20)
+project(subdirectory_consumer LANGUAGES CXX)
+add_subdirectory("$repo" vantrel)
+add_executable(cpp_host "$repo/examples/cpp_host/main.cpp")
+target_link_libraries(cpp_host PRIVATE vantrel::vantrel)
+EOF
+rm -rf "$work/subdirectory_consumer/build"
+configure_and_build "$work/subdirectory_consumer" "$work/subdirectory_consumer/build"
+run_cpp_host "$work/subdirectory_consumer/build/cpp_host"
+# A library inside another project builds neither its tests nor its tools.
+[[ ! -e $work/subdirectory_consumer/build/vantrel/tests ]] || fail "the tests were configured"
+quiet cmake --install "$work/subdirectory_consumer/build" --prefix "$work/subdirectory_prefix"
+[[ ! -e $work/subdirectory_prefix/include/vantrel.h ]] || fail "install rules were generated"
+echo "ok: no tests, no install rules"
+
+step "the library from a source archive, through FetchContent"
+archive=$work/vantrel-source.tar.gz
+# The working tree as it stands, committed or not, without build directories.
+source_files() {
+  if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$repo" ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do [[ -e $repo/$file ]] && printf '%s\0' "$file"; done
+  else
+    (cd "$repo" && find . -path './.git' -prune -o -path './build*' -prune -o -path './out' -prune \
+      -o -type f -print0)
+  fi
+}
+source_files | tar -C "$repo" --null -T - --transform 's,^\(\./\)\?,vantrel/,' -czf "$archive"
+mkdir -p "$work/fetchcontent_consumer"
+cat >"$work/fetchcontent_consumer/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.20)
+project(fetchcontent_consumer LANGUAGES C)
+include(FetchContent)
+FetchContent_Declare(vantrel URL "file://$archive")
+FetchContent_MakeAvailable(vantrel)
+add_executable(c_host "$repo/examples/c_host/main.c")
+target_link_libraries(c_host PRIVATE vantrel::vantrel)
+EOF
+rm -rf "$work/fetchcontent_consumer/build"
+configure_and_build "$work/fetchcontent_consumer" "$work/fetchcontent_consumer/build"
+run_c_host "$work/fetchcontent_consumer/build/c_host"
+
+step "all ways of consuming the library work"
