@@ -8,6 +8,13 @@
 
 #include <stdint.h>
 
+/* Windows' OLE headers declare VT_INT and VT_ERROR as variant types. Declaring them
+ * first lets this header's flags stand after them, whichever header a host includes
+ * first. */
+#if defined(_WIN32) && !defined(VANTREL_NO_WTYPES)
+#include <wtypes.h>
+#endif
+
 /* Calling conventions. On 32-bit Windows Eval is __stdcall (it removes its own 16 bytes
  * of arguments) and the callbacks are __cdecl (the library removes theirs). Elsewhere
  * both are the platform's default convention. */

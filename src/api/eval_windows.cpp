@@ -11,12 +11,13 @@
 #error "the Windows build of vantrel is a 32-bit x86 DLL"
 #endif
 
-// The symbol carries the decorated name of a stdcall Eval, _Eval@16; vantrel.def exports
-// it with the decoration stripped. Only the .def refers to it, so link-time optimisation
+// The symbol carries the name compilers give a stdcall Eval, _Eval@12 (the hidden pointer
+// is not counted in the suffix, though Eval removes it too); vantrel.def exports it with
+// the decoration stripped. Only the .def refers to it, so link-time optimisation
 // is told to keep it. Hosts built with other compilers keep the stack aligned to 4 bytes
 // only, so the entry aligns it to what the code compiled here assumes.
 extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL EvalExport(
-    value_t* result, const char* expression, lookup_t lookup, assign_t assign) __asm__("_Eval@16");
+    value_t* result, const char* expression, lookup_t lookup, assign_t assign) __asm__("_Eval@12");
 
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
                                             lookup_t lookup, assign_t assign) {

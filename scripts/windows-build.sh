@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the 32-bit Windows DLL with the MinGW-w64 cross compiler (Debian package
+# g++-mingw-w64-i686) and collects what a Windows host needs in one directory:
+# vantrel.dll, its import library vantrel.lib, vantrel.def and the header vantrel.h.
+#   scripts/windows-build.sh [OUTPUT_DIR]        default: build-windows/dist
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+output=${1:-$root/build-windows/dist}
+build=${VANTREL_WINDOWS_BUILD_DIR:-$root/build-windows}/dll
+cross=i686-w64-mingw32
+
+if ! command -v "$cross-g++" >/dev/null; then
+  echo "windows-build: $cross-g++ not found (install g++-mingw-w64-i686)" >&2
+  exit 1
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target vantrel --parallel "$(nproc)"
+
+mkdir -p "$output"
+"$cross-strip" --strip-unneeded -o "$output/vantrel.dll" "$build/src/vantrel.dll"
+cp "$build/src/vantrel.lib" "$root/src/api/vantrel.def" "$root/include/vantrel.h" "$output/"
+echo "windows-build: $output: $(cd "$output" && echo vantrel.dll vantrel.lib vantrel.def vantrel.h)"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Windows DLL and packs the release archive for Windows users:
+# build-windows/vantrel-VERSION-win32.zip with vantrel.dll, vantrel.lib, vantrel.def,
+# vantrel.h and README.txt (how to call Eval from C). Needs g++-mingw-w64-i686 and zip.
+#   scripts/windows-release.sh [OUTPUT_DIR]        default: build-windows
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+output=${1:-$root/build-windows}
+version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+name=vantrel-$version-win32
+
+if ! command -v zip >/dev/null; then
+  echo "windows-release: zip not found (install zip)" >&2
+  exit 1
+fi
+
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+"$root/scripts/windows-build.sh" "$staging/$name"
+cp "$root/packaging/windows/README.txt" "$staging/$name/"
+# Windows line endings for the texts, so that Notepad shows them as written.
+sed -i 's/$/\r/' "$staging/$name/README.txt"
+
+mkdir -p "$output"
+rm -f "$output/$name.zip"
+(cd "$staging" && zip -q -X -r "$output/$name.zip" "$name")
+echo "windows-release: $output/$name.zip"

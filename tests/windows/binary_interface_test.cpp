@@ -1,0 +1,420 @@
+// vantrel.dll through its binary interface, loaded the way a Windows host loads it.
+#include <gtest/gtest.h>
+#include <windows.h>  // before vantrel.h, whose VT_INT and VT_ERROR clash with wtypes.h
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "call_probe.h"
+#include "cases/eval_cases.h"
+#include "dll_host.h"
+#include "fixture_host.h"
+
+void PrintTo(const eval_case_t& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
+
+namespace {
+
+// One load for the whole run, with its message boxes recorded rather than shown.
+struct DllUnderTest {
+  LoadedDll dll{"vantrel.dll"};
+  bool boxes_recorded = dll.module() && RecordMessageBoxes(dll.module());
+};
+
+const DllUnderTest& Vantrel() {
+  static const DllUnderTest loaded;
+  return loaded;
+}
+
+class DllTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Vantrel().dll.module(), nullptr) << "LoadLibrary failed: " << GetLastError();
+    ASSERT_TRUE(Vantrel().boxes_recorded) << "vantrel.dll imports no MessageBoxW";
+    eval_ = Vantrel().dll.Eval();
+    ASSERT_NE(eval_, nullptr);
+    ResetHost();
+  }
+
+  value_t Eval(const char* expression) { return eval_(expression, FixtureLookup, FixtureAssign); }
+
+  EvalFunction eval_ = nullptr;
+};
+
+::testing::AssertionResult HasCaseResult(const value_t& result, const eval_case_t& c) {
+  if (result.kind != c.kind) {
+    return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(result.kind)
+                                         << ", expected 0x" << int(c.kind);
+  }
+  uint64_t bits = 0;
+  switch (c.kind) {
+    case VT_INT: bits = static_cast<uint32_t>(result.ival); break;
+    case VT_REAL: bits = BitsOf(result.rval); break;
+    default:
+      if (std::memcmp(result.error_text, "Error", 6) != 0) {
+        return ::testing::AssertionFailure() << "error text is not \"Error\"";
+      }
+      bits = EVAL_CASE_ERROR(result.code, result.position);
+  }
+  if (bits != c.bits) {
+    return ::testing::AssertionFailure() << "payload 0x" << std::hex << bits << ", expected 0x"
+                                         << c.bits;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every case of the table shared with the Linux tests, through the declared function
+// type as a compiled host calls it, and through a call made by hand at the machine level.
+class SharedCases : public DllTest, public ::testing::WithParamInterface<eval_case_t> {};
+
+TEST_P(SharedCases, GiveTheirResultThroughTheDeclaredFunction) {
+  EXPECT_TRUE(HasCaseResult(Eval(GetParam().expression), GetParam()));
+}
+
+TEST_P(SharedCases, KeepTheCallingConventionAndTheReservedBytes) {
+  value_t result;
+  std::memset(&result, 0xA5, sizeof result);
+  EvalProbe probe{};
+  probe.eval = reinterpret_cast<void*>(eval_);
+  probe.result = &result;
+  probe.expression = GetParam().expression;
+  probe.lookup = FixtureLookup;
+  probe.assign = FixtureAssign;
+  // Hosts built by other compilers align the stack to 4 bytes only.
+  probe.misalign = 4 * static_cast<uint32_t>(std::strlen(GetParam().expression) % 4);
+  CallEvalProbed(&probe);
+
+  EXPECT_TRUE(HasCaseResult(result, GetParam()));
+  EXPECT_EQ(probe.esp_after, probe.esp_before) << "Eval must remove its 16 bytes of arguments";
+  EXPECT_EQ(probe.returned, reinterpret_cast<uint32_t>(&result)) << "EAX must hold the record";
+  EXPECT_EQ(probe.ebx, kProbeEbx);
+  EXPECT_EQ(probe.esi, kProbeEsi);
+  EXPECT_EQ(probe.edi, kProbeEdi);
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&result)[i], 0xA5) << "reserved byte " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedCases, ::testing::ValuesIn(kEvalCases));
+
+// The callbacks: which names, in which order, and what assign receives.
+struct CallbackCase {
+  const char* expression;
+  std::vector<std::string> calls;
+};
+void PrintTo(const CallbackCase& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
+
+class CallbackOrder : public DllTest, public ::testing::WithParamInterface<CallbackCase> {};
+
+TEST_P(CallbackOrder, MatchesTheConversions) {
+  Eval(GetParam().expression);
+  EXPECT_EQ(Log().calls, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CallbackOrder,
+    ::testing::Values(
+        CallbackCase{"x*x+n", {"lookup x", "lookup x", "lookup n"}},
+        CallbackCase{"p", {"lookup p", "lookup x"}},
+        CallbackCase{"x^n", {"lookup n", "lookup x"}},
+        CallbackCase{"x%n", {"lookup n", "lookup x"}},
+        CallbackCase{"x\\n", {"lookup x", "lookup n"}},
+        CallbackCase{"sin x", {"lookup x", "lookup $deg"}},
+        CallbackCase{"atan 1", {"lookup $deg"}},
+        CallbackCase{"sqrt 4", {}},
+        CallbackCase{"a=p", {"lookup p", "lookup x", "assign a"}},
+        CallbackCase{"a=(b=1)", {"assign b", "assign a"}},
+        CallbackCase{"(x=1)+foo(2)", {"assign x"}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(DllTest, AssignReceivesTheValueWithItsKind) {
+  Eval("a=0x10");
+  Eval("b=2+3*4");
+  ASSERT_EQ(Log().assigned.size(), 2u);
+  EXPECT_EQ(Log().assigned[0].kind, VT_INT);
+  EXPECT_EQ(Log().assigned[0].ival, 16);
+  EXPECT_EQ(Log().assigned[1].kind, VT_REAL);
+  EXPECT_EQ(Log().assigned[1].rval, 14.0);
+}
+
+TEST_F(DllTest, NullCallbacksAreTheBuiltInDefaults) {
+  const value_t name = eval_("x", nullptr, nullptr);
+  EXPECT_EQ(name.kind, VT_INT);
+  EXPECT_EQ(name.ival, 0);
+  const value_t assigned = eval_("x=5", nullptr, nullptr);
+  EXPECT_EQ(assigned.kind, VT_REAL);
+  EXPECT_EQ(assigned.rval, 5.0);
+}
+
+TEST_F(DllTest, HostAnswerForAFinalNameComesBackUnchanged) {
+  value_t odd{};
+  odd.kind = 0x11;
+  std::memcpy(&odd.rval, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+  SetAnswer("odd", odd);
+  value_t result;
+  std::memset(&result, 0x5A, sizeof result);
+  EvalProbe probe{};
+  probe.eval = reinterpret_cast<void*>(eval_);
+  probe.result = &result;
+  probe.expression = "odd";
+  probe.lookup = FixtureLookup;
+  probe.assign = FixtureAssign;
+  CallEvalProbed(&probe);
+  EXPECT_EQ(result.kind, 0x11);
+  EXPECT_EQ(std::memcmp(&result.rval, &odd.rval, 8), 0);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&result)[1], 0x5A);
+}
+
+// The stack as the host's callbacks find it: C convention, arguments left for the
+// library to remove. Every lookup of one name chain comes from the same call, so the
+// stack pointer must be the same each time.
+// The names are copied on entry: a name pointer is valid only during the call.
+struct Frame {
+  uint32_t esp;
+  std::vector<uint32_t> words;  // the four-byte words above the return address
+  std::string name;             // the name argument
+};
+std::vector<Frame> lookup_frames;
+std::vector<Frame> assign_frames;
+
+}  // namespace
+
+extern "C" void RecordLookupEntry(const uint32_t* stack) {
+  lookup_frames.push_back({reinterpret_cast<uint32_t>(stack), {stack[1], stack[2]},
+                           reinterpret_cast<const char*>(stack[2])});
+}
+
+extern "C" void RecordAssignEntry(const uint32_t* stack) {
+  assign_frames.push_back(
+      {reinterpret_cast<uint32_t>(stack), {stack[1], stack[2], stack[3], stack[4], stack[5]},
+       reinterpret_cast<const char*>(stack[1])});
+}
+
+extern "C" value_t VANTREL_CALLBACK ProbedLookup(const char* name) { return FixtureLookup(name); }
+
+extern "C" void VANTREL_CALLBACK ProbedAssign(const char* name, value_t value) {
+  FixtureAssign(name, value);
+}
+
+namespace {
+
+TEST_F(DllTest, LookupGetsTheRecordAddressThenTheNameAndLeavesThemOnTheStack) {
+  SetAnswer("a", Name("b"));
+  SetAnswer("b", Name("c"));
+  SetAnswer("c", Name("d"));
+  SetAnswer("d", Real(1.5));
+  lookup_frames.clear();
+  const value_t result = eval_("a", LookupProbe, FixtureAssign);
+  EXPECT_EQ(result.kind, VT_REAL);
+  EXPECT_EQ(result.rval, 1.5);
+  ASSERT_EQ(lookup_frames.size(), 4u);
+  const char* names[] = {"a", "b", "c", "d"};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NE(lookup_frames[i].words[0], 0u) << "hidden record address";
+    EXPECT_EQ(lookup_frames[i].name, names[i]);
+    EXPECT_EQ(lookup_frames[i].esp, lookup_frames[0].esp) << "call " << i;
+  }
+}
+
+TEST_F(DllTest, AssignGetsTheNameThenTheWholeRecordAndLeavesThemOnTheStack) {
+  assign_frames.clear();
+  eval_("a=(b=7)", FixtureLookup, AssignProbe);
+  ASSERT_EQ(assign_frames.size(), 2u);
+  const char* names[] = {"b", "a"};
+  for (size_t i = 0; i < 2; ++i) {
+    const Frame& frame = assign_frames[i];
+    EXPECT_EQ(frame.name, names[i]);
+    value_t passed;
+    std::memcpy(&passed, &frame.words[1], sizeof passed);
+    EXPECT_EQ(passed.kind, VT_REAL);
+    EXPECT_EQ(passed.rval, 7.0);
+    EXPECT_EQ(frame.esp, assign_frames[0].esp) << "call " << i;
+  }
+}
+
+// The math-error messages: a task-modal error box, brought to the foreground, captioned
+// with this executable's file name, shown while the evaluation waits.
+struct MessageCase {
+  const char* expression;
+  const wchar_t* text;  // null: no message
+};
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
+
+class MathErrorMessages : public DllTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(MathErrorMessages, AreTaskModalErrorBoxes) {
+  Eval(GetParam().expression);
+  if (!GetParam().text) {
+    EXPECT_TRUE(Log().message_boxes.empty());
+    return;
+  }
+  ASSERT_EQ(Log().message_boxes.size(), 1u);
+  const MessageBoxCall& box = Log().message_boxes[0];
+  EXPECT_EQ(box.text, GetParam().text);
+  EXPECT_EQ(box.caption, ExecutableFileName());
+  EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL));
+  EXPECT_EQ(box.owner, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MathErrorMessages,
+    ::testing::Values(MessageCase{"sqrt(-1)", L"sqrt: DOMAIN error"},
+                      MessageCase{"curt(-8)", L"pow: DOMAIN error"},
+                      MessageCase{"ln 0", L"log: SING error"},
+                      MessageCase{"log(-1)", L"log10: DOMAIN error"},
+                      MessageCase{"exp 710", L"exp: OVERFLOW error"},
+                      MessageCase{"asin 2", L"asin: DOMAIN error"},
+                      MessageCase{"cosh 1000", L"cosh: OVERFLOW error"},
+                      MessageCase{"exp(-1000)", nullptr}, MessageCase{"sin 1e16", nullptr},
+                      MessageCase{"sqrt(-0)", nullptr}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(DllTest, MessageBoxHoldsTheEvaluationUntilDismissed) {
+  const value_t result = Eval("sqrt(-1)+x");
+  EXPECT_EQ(Log().calls, (std::vector<std::string>{"message sqrt: DOMAIN error", "lookup x"}));
+  EXPECT_EQ(result.kind, VT_REAL);
+}
+
+TEST_F(DllTest, CaptionIsTheExecutableNameWithoutItsDirectory) {
+  Eval("ln 0");
+  ASSERT_EQ(Log().message_boxes.size(), 1u);
+  EXPECT_EQ(Log().message_boxes[0].caption, L"vantrel_windows_tests.exe");
+}
+
+// The x87 unit as a host built with the Microsoft runtime leaves it: rounding to 53 bits.
+// The degree conversions still form their products with 64 bits (with tiny angles the
+// trigonometric routines return their argument, so the products show through), and the
+// host's setting comes back unchanged.
+uint16_t ControlWord() {
+  uint16_t word;
+  __asm__ __volatile__("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void SetControlWord(uint16_t word) { __asm__ __volatile__("fldcw %0" : : "m"(word)); }
+
+// The SSE control bits, without the exception flags that any arithmetic may raise.
+uint32_t Mxcsr() {
+  uint32_t word;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(word));
+  return word & ~0x3Fu;
+}
+
+TEST_F(DllTest, DegreeProductsUseExtendedPrecisionWhateverTheHostsSetting) {
+  SetAnswer("$deg", Integer(1));
+  const uint16_t host_words[] = {0x027F, 0x037F};
+  for (const uint16_t host_word : host_words) {
+    const uint16_t saved = ControlWord();
+    const uint32_t mxcsr = Mxcsr();
+    SetControlWord(host_word);
+    const value_t in = Eval("sin(1e-10)");
+    const value_t out = Eval("atan(1e-10)");
+    const uint16_t after = ControlWord();
+    SetControlWord(saved);
+    EXPECT_EQ(after, host_word);
+    EXPECT_EQ(Mxcsr(), mxcsr);
+    EXPECT_EQ(BitsOf(in.rval), 0x3D7EB443A0930A1FULL) << "control word " << std::hex << host_word;
+    EXPECT_EQ(BitsOf(out.rval), 0x3E389BBCD20626EDULL) << "control word " << std::hex << host_word;
+  }
+}
+
+// The load-time entry: loads, unloads and thread notifications all succeed and change
+// nothing. A private copy of the DLL can be unloaded for real.
+DWORD WINAPI EvaluateOnThread(LPVOID eval) {
+  const value_t v = reinterpret_cast<EvalFunction>(eval)("1+2", nullptr, nullptr);
+  return v.kind == VT_REAL && v.rval == 3.0 ? 0 : 1;
+}
+
+std::vector<PIMAGE_TLS_CALLBACK> TlsCallbacks(HMODULE module) {
+  const auto* base = reinterpret_cast<const BYTE*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& tls = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
+  std::vector<PIMAGE_TLS_CALLBACK> callbacks;
+  if (tls.VirtualAddress == 0) return callbacks;
+  const auto* directory = reinterpret_cast<const IMAGE_TLS_DIRECTORY32*>(base + tls.VirtualAddress);
+  // AddressOfCallBacks holds an address, not an offset, already relocated by the loader.
+  for (auto* slot = reinterpret_cast<const PIMAGE_TLS_CALLBACK*>(directory->AddressOfCallBacks);
+       slot && *slot; ++slot) {
+    callbacks.push_back(*slot);
+  }
+  return callbacks;
+}
+
+TEST(LoadTimeEntry, AnswersEveryNotificationWithSuccess) {
+  char directory[MAX_PATH], copy[MAX_PATH];
+  ASSERT_NE(GetTempPathA(MAX_PATH, directory), 0u);
+  ASSERT_NE(GetTempFileNameA(directory, "vtl", 0, copy), 0u);
+  ASSERT_TRUE(CopyFileA("vantrel.dll", copy, FALSE));
+
+  const uint16_t control_word = ControlWord();
+  const uint32_t mxcsr = Mxcsr();
+  for (int round = 0; round < 2; ++round) {
+    HMODULE module = LoadLibraryA(copy);
+    ASSERT_NE(module, nullptr) << "process attach refused, round " << round;
+    EXPECT_EQ(ControlWord(), control_word);
+    EXPECT_EQ(Mxcsr(), mxcsr);
+
+    void* eval = reinterpret_cast<void*>(GetProcAddress(module, "Eval"));
+    HANDLE thread = CreateThread(nullptr, 0, EvaluateOnThread, eval, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    DWORD exit_code = 1;
+    GetExitCodeThread(thread, &exit_code);
+    CloseHandle(thread);
+    EXPECT_EQ(exit_code, 0u);
+
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+        reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+    using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+    const auto entry = reinterpret_cast<Entry>(reinterpret_cast<const BYTE*>(module) +
+                                               nt->OptionalHeader.AddressOfEntryPoint);
+    // The thread notifications, called directly on this thread, so that a change they
+    // made to the x87 unit (as a C runtime's floating-point reset would) shows here.
+    const uint16_t host_word = 0x027F;
+    SetControlWord(host_word);
+    EXPECT_TRUE(entry(module, DLL_THREAD_ATTACH, nullptr));
+    EXPECT_EQ(ControlWord(), host_word) << "entry, thread attach";
+    EXPECT_TRUE(entry(module, DLL_THREAD_DETACH, nullptr));
+    EXPECT_EQ(ControlWord(), host_word) << "entry, thread detach";
+    for (const PIMAGE_TLS_CALLBACK callback : TlsCallbacks(module)) {
+      callback(module, DLL_THREAD_ATTACH, nullptr);
+      EXPECT_EQ(ControlWord(), host_word) << "TLS callback, thread attach";
+      callback(module, DLL_THREAD_DETACH, nullptr);
+      EXPECT_EQ(ControlWord(), host_word) << "TLS callback, thread detach";
+    }
+    SetControlWord(control_word);
+
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(GetModuleHandleA(copy), nullptr) << "process detach must unload";
+    EXPECT_EQ(ControlWord(), control_word);
+  }
+  DeleteFileA(copy);
+}
+
+TEST(Exports, OnlyTheUndecoratedEval) {
+  const HMODULE module = Vantrel().dll.module();
+  ASSERT_NE(module, nullptr);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& exports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(
+      reinterpret_cast<const BYTE*>(module) + exports.VirtualAddress);
+  ASSERT_EQ(directory->NumberOfFunctions, 1u);
+  ASSERT_EQ(directory->NumberOfNames, 1u);
+  const auto* names = reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(module) +
+                                                     directory->AddressOfNames);
+  EXPECT_STREQ(reinterpret_cast<const char*>(module) + names[0], "Eval");
+  EXPECT_EQ(GetProcAddress(module, "Eval@12"), nullptr);
+  EXPECT_EQ(GetProcAddress(module, "_Eval@12"), nullptr);
+}
+
+TEST(Imports, FromUser32OnlyTheMessageBox) {
+  ASSERT_NE(Vantrel().dll.module(), nullptr);
+  EXPECT_EQ(ImportedFunctions(Vantrel().dll.module(), "USER32.dll"), "MessageBoxW");
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// A generated corpus of expressions for comparing two builds of the library. The same
+// seed gives the same corpus on every platform: the generator uses its own random
+// numbers and no floating point.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CorpusCase {
+  std::string expression;
+  // True when no platform mathematical routine that may differ in the last bit takes part
+  // (no "^" and no trigonometric, hyperbolic, exponential or logarithmic function), so
+  // the two builds must agree bit for bit.
+  bool exact;
+  int degree_mode;  // the host's answer for "$deg": 0 integer 0, 1 integer 1, 2 real 0.5
+};
+
+std::vector<CorpusCase> GenerateCorpus(uint64_t seed, size_t count);
+
+// True when the text names none of those routines.
+bool IsExact(const std::string& expression);

@@ -1,0 +1,50 @@
+// Runs the agreement corpus through the Linux build of the library and writes one line
+// per case: the expectations the Windows DLL is checked against.
+//   vantrel_corpus_results OUTPUT
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "corpus_host.h"
+
+namespace {
+
+// The library reports math errors on standard error, one line each. It is redirected
+// into a file that is read after every callback and call, so messages keep their place
+// among the callback calls.
+off_t messages_read = 0;
+
+void DrainStandardError(std::vector<std::string>& messages) {
+  char buffer[4096];
+  std::string text;
+  ssize_t got;
+  while ((got = pread(STDERR_FILENO, buffer, sizeof buffer, messages_read)) > 0) {
+    text.append(buffer, static_cast<size_t>(got));
+    messages_read += got;
+  }
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    messages.push_back(text.substr(start, end - start));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+    return 2;
+  }
+  FILE* output = std::fopen(argv[1], "wb");
+  FILE* capture = std::tmpfile();
+  if (!output || !capture || dup2(fileno(capture), STDERR_FILENO) < 0) {
+    std::perror("vantrel_corpus_results");
+    return 1;
+  }
+  for (const CorpusCase& c : GenerateCorpus(kCorpusSeed, kCorpusSize)) {
+    std::fprintf(output, "%s\n", RunCorpusCase(&Eval, c, DrainStandardError).c_str());
+  }
+  return std::fclose(output) == 0 ? 0 : 1;
+}

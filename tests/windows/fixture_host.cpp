@@ -1,0 +1,74 @@
+#include "fixture_host.h"
+
+#include <cstring>
+#include <map>
+
+#include "dll_host.h"
+
+namespace {
+
+std::map<std::string, value_t> answers;
+HostLog log;
+
+int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
+  log.message_boxes.push_back({owner, text, caption, style});
+  std::string narrow = "message ";
+  for (const wchar_t* c = text; *c; ++c) narrow += static_cast<char>(*c);
+  log.calls.push_back(narrow);
+  return IDOK;
+}
+
+}  // namespace
+
+value_t Integer(int32_t i) {
+  value_t v{};
+  v.kind = VT_INT;
+  v.ival = i;
+  return v;
+}
+
+value_t Real(double r) {
+  value_t v{};
+  v.kind = VT_REAL;
+  v.rval = r;
+  return v;
+}
+
+value_t Name(const char* name) {
+  value_t v{};
+  v.kind = VT_KIND_NAME;
+  std::strncpy(v.text, name, 6);
+  v.arity = 1;
+  return v;
+}
+
+uint64_t BitsOf(double r) {
+  uint64_t bits;
+  std::memcpy(&bits, &r, sizeof bits);
+  return bits;
+}
+
+void ResetHost() {
+  answers = {{"x", Real(2.5)}, {"n", Integer(16)}, {"p", Name("x")}, {"$deg", Integer(0)}};
+  log = HostLog{};
+}
+
+void SetAnswer(const std::string& name, value_t answer) { answers[name] = answer; }
+
+const HostLog& Log() { return log; }
+
+value_t VANTREL_CALLBACK FixtureLookup(const char* name) {
+  log.calls.push_back(std::string("lookup ") + name);
+  const auto found = answers.find(name);
+  return found == answers.end() ? Integer(0) : found->second;
+}
+
+void VANTREL_CALLBACK FixtureAssign(const char* name, value_t value) {
+  log.calls.push_back(std::string("assign ") + name);
+  log.assigned.push_back(value);
+}
+
+bool RecordMessageBoxes(HMODULE module) {
+  return ReplaceImport(module, "USER32.dll", "MessageBoxW",
+                       reinterpret_cast<void*>(&RecordMessageBox)) != nullptr;
+}
