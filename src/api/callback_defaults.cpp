@@ -1,9 +1,10 @@
 #include "api/context.h"
+#include "value/value.h"
 
 namespace vantrel {
 
 value_t VANTREL_CALLBACK DefaultLookup(const char*) {
-  value_t answer{};  // zeroed, so that the bytes an integer leaves unused are reproducible
+  value_t answer = ZeroValue();  // so that the bytes an integer leaves unused are reproducible
   answer.kind = VT_INT;
   answer.ival = 0;
   return answer;

@@ -10,7 +10,7 @@ namespace vantrel {
 namespace {
 
 value_t MakeErrorResult(const CompileException& error) {
-  value_t v{};
+  value_t v = ZeroValue();
   v.kind = VT_KIND_ERROR;
   std::memcpy(v.error_text, "Error", 6);
   v.code = error.code;
@@ -44,7 +44,7 @@ void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assi
 // On x86-64 the record comes back in registers, so there is no host record whose
 // reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
-  value_t result{};
+  value_t result = vantrel::ZeroValue();
   vantrel::EvaluateInto(&result, expression, lookup, assign);
   return result;
 }

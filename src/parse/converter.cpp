@@ -69,7 +69,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
 
     if (Is(c, char_class::kBracket)) {
       if (c == '(' || c == '{' || c == '[') {
-        value_t marker{};
+        value_t marker = ZeroValue();
         marker.kind = kLevelMarker;
         marker.text[0] = closing;  // restored when this level ends
         push(marker);

@@ -7,13 +7,14 @@
 #include <cstring>
 
 #include "eval/operation.h"
+#include "value/value.h"
 #include "vantrel.h"
 
 namespace vantrel {
 
 // name: up to six characters, NUL-padded to eight bytes.
 inline value_t MakeOperatorToken(const char (&name)[8], Op op, int8_t arity, uint8_t precedence) {
-  value_t token{};
+  value_t token = ZeroValue();
   token.kind = VT_KIND_TOKEN;
   token.reserved[0] = static_cast<uint8_t>(op);
   token.reserved[1] = precedence;
@@ -23,7 +24,7 @@ inline value_t MakeOperatorToken(const char (&name)[8], Op op, int8_t arity, uin
 }
 
 inline value_t MakeNameToken(const char (&name)[8]) {
-  value_t token{};
+  value_t token = ZeroValue();
   token.kind = VT_KIND_NAME;
   std::memcpy(token.text, name, 7);
   token.arity = 1;  // means nothing for a name; kept as the record's documented form

@@ -91,7 +91,7 @@ ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const 
     uint32_t value = 0;  // wraps: only the last eight digits count
     for (int digit; (digit = HexDigitValue(*q)) >= 0; ++q) value = value * 16 + uint32_t(digit);
     if (negative) value = 0u - value;
-    token = value_t{};
+    token = ZeroValue();
     token.kind = VT_INT;
     token.ival = static_cast<int32_t>(value);
     cursor = SkipBlanks(q);
@@ -143,7 +143,7 @@ ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const 
     value = 0.0;
     fast_float::from_chars(digits, q, value);
   }
-  token = value_t{};
+  token = ZeroValue();
   token.kind = VT_REAL;
   token.rval = negative ? -value : value;
   cursor = SkipBlanks(q);

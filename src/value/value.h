@@ -16,17 +16,25 @@ inline bool IsInteger(const value_t& v) { return (v.kind & VT_INT) != 0; }
 inline bool IsName(const value_t& v) { return (v.kind & VT_KIND_NAME) == VT_KIND_NAME; }
 inline bool IsToken(const value_t& v) { return v.kind == VT_KIND_TOKEN; }
 
-// Only kind and the payload carry meaning; the reserved bytes are zeroed so that records
+// A record with every byte zero. (value_t{} is not enough: brace-initialising the
+// payload union zeroes only its first member, so the rest could keep old stack bytes.)
+inline value_t ZeroValue() {
+  value_t v;
+  std::memset(&v, 0, sizeof v);
+  return v;
+}
+
+// Only kind and the payload carry meaning; the other bytes are zeroed so that records
 // made by the library are reproducible byte for byte.
 inline value_t MakeInteger(int32_t i) {
-  value_t v{};
+  value_t v = ZeroValue();
   v.kind = VT_INT;
   v.ival = i;
   return v;
 }
 
 inline value_t MakeReal(double r) {
-  value_t v{};
+  value_t v = ZeroValue();
   v.kind = VT_REAL;
   v.rval = r;
   return v;

@@ -1,0 +1,368 @@
+#include "fuzz_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string_view>
+
+#include "vantrel.h"
+
+namespace vantrel::fuzz {
+
+namespace {
+
+// What a record means: kind and the payload, of an integer only ival; the other bytes
+// of an integer carry nothing and may hold anything.
+using Meaning = std::array<uint8_t, 9>;
+
+Meaning MeaningOf(const value_t& v) {
+  Meaning meaning{};
+  meaning[0] = v.kind;
+  const bool integer_only = (v.kind & VT_INT) && !(v.kind & VT_REAL);
+  std::memcpy(meaning.data() + 1, &v.rval, integer_only ? 4 : 8);
+  return meaning;
+}
+
+bool IsName(const value_t& v) { return (v.kind & VT_KIND_NAME) == VT_KIND_NAME; }
+bool IsNumber(const value_t& v) { return v.kind == VT_INT || v.kind == VT_REAL; }
+
+constexpr std::string_view kErrorCodes = "!\"#$%AB";
+
+bool IsLibraryError(const value_t& v) {
+  return v.kind == VT_KIND_ERROR && std::memcmp(v.error_text, "Error", 6) == 0 && v.code != 0 &&
+         kErrorCodes.find(char(v.code)) != std::string_view::npos;
+}
+bool IsTextStageError(const value_t& v) { return IsLibraryError(v) && v.code <= '%'; }
+bool IsEvaluationError(const value_t& v) { return IsLibraryError(v) && v.code >= 'A'; }
+
+bool IsIn(char c, std::string_view set) {
+  return c != '\0' && set.find(c) != std::string_view::npos;
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool CanBeginAnything(char c) {
+  return IsDigit(c) || IsNameStart(c) || IsIn(c, ".+-*/^\\%= (){}[]");
+}
+
+// Whether an error of this code may stand at offset k of the text.
+bool FitsAt(uint8_t code, std::string_view text, size_t k) {
+  const char c = k < text.size() ? text[k] : '\0';
+  const char before = k > 0 ? text[k - 1] : '\0';
+  switch (code) {
+    case '!':
+      return c != '\0' && !CanBeginAnything(c);
+    case '"':
+      return c == '\0' || IsIn(c, "*/^\\%=") || IsIn(before, ")}]");
+    case '#':
+      return IsDigit(c) || c == '.' || IsNameStart(c);
+    case '$':
+      return c == '\0' || IsIn(c, ")}]");
+    case '%':
+      return IsDigit(c) || c == '.' || (k >= 2 && text.substr(k - 2, 2) == "0x");
+    default:
+      return false;
+  }
+}
+
+// A library error must name a place in the text that fits its code; positions are kept
+// modulo 256, so every offset with the same low byte is a candidate.
+std::string CheckErrorPlace(const value_t& v, std::string_view text) {
+  if (v.code >= 'A') return v.position == 0 ? "" : "an evaluation error carries a position";
+  for (size_t k = v.position; k <= text.size(); k += 256) {
+    if (FitsAt(v.code, text, k)) return "";
+  }
+  return std::string("error '") + char(v.code) + "' at " + std::to_string(v.position) +
+         " fits no place in the text";
+}
+
+bool IsTokenizerName(std::string_view name) {
+  if (name.empty() || name.size() > 6 || IsDigit(name[0])) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || IsDigit(c) || c == '_')) return false;
+  }
+  return true;
+}
+
+struct HostThrow {
+  uint64_t call;
+};
+
+constexpr double kSpecialReals[] = {std::numeric_limits<double>::quiet_NaN(),
+                                    -std::numeric_limits<double>::quiet_NaN(),
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    0.0,
+                                    -0.0,
+                                    1.0,
+                                    -1.0,
+                                    0.5,
+                                    -2.5,
+                                    90.0,
+                                    180.0,
+                                    2147483648.0,
+                                    -2147483649.0,
+                                    0x1p63,
+                                    -0x1p63,
+                                    1e308,
+                                    DBL_MAX,
+                                    DBL_MIN,
+                                    std::numeric_limits<double>::denorm_min(),
+                                    -std::numeric_limits<double>::denorm_min(),
+                                    0x1p-1030};
+
+// An empty entry stands for the name being asked, which makes a cycle of one.
+constexpr std::string_view kAnswerNames[] = {"",     "x",   "y",      "a",  "b",
+                                             "$deg", "sin", "abcdef", "x1", "_"};
+
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325u;
+
+// Answers lookup from the script and keeps a digest of every callback call, so that two
+// runs can be compared without storing calls that may run into the millions.
+class ScriptedHost {
+ public:
+  ScriptedHost(const uint8_t* script, size_t size)
+      : throw_at_(size ? script[0] : 0),
+        answers_(size ? script + 1 : script),
+        answer_bytes_(size ? size - 1 : 0) {}
+
+  value_t Lookup(const char* name) {
+    const std::string_view asked(name);
+    if (asked != "$deg" && !IsTokenizerName(asked) && !answered_names.count(std::string(asked))) {
+      NoteFailure("lookup asked for a name that neither the text nor the host gave: " +
+                  std::string(asked));
+    }
+    Record('L', asked, nullptr);
+    value_t answer = NextAnswer(asked);
+    answers.insert(MeaningOf(answer));
+    if (IsName(answer)) {
+      const std::string text(answer.text, strnlen(answer.text, 7));
+      if (!IsTokenizerName(text)) answered_names.insert(text);
+    }
+    return answer;
+  }
+
+  void Assign(const char* name, const value_t& value) {
+    const std::string_view assigned(name);
+    if (!IsTokenizerName(assigned)) NoteFailure("assign got a malformed name");
+    if (IsName(value)) NoteFailure("assign got a variable name as its value");
+    if (!IsNumber(value) && !answers.count(MeaningOf(value))) {
+      NoteFailure("assign got a value that is neither a number nor a host answer");
+    }
+    const Meaning meaning = MeaningOf(value);
+    Record('A', assigned, &meaning);
+  }
+
+  uint64_t calls = 0;
+  uint64_t digest = kFnvOffset;
+  std::set<Meaning> answers;
+  std::set<std::string> answered_names;  // those the text could not have given
+  std::string failure;
+  uint8_t throw_at() const { return throw_at_; }
+
+ private:
+  void NoteFailure(const std::string& what) {
+    if (failure.empty()) failure = what;
+  }
+
+  void Mix(uint8_t byte) { digest = (digest ^ byte) * 0x100000001b3u; }
+
+  void Record(char kind, std::string_view name, const Meaning* value) {
+    Mix(uint8_t(kind));
+    for (char c : name) Mix(uint8_t(c));
+    Mix(0);
+    if (value) {
+      for (uint8_t b : *value) Mix(b);
+    }
+    if (++calls == throw_at_) throw HostThrow{calls};
+  }
+
+  uint8_t Next() { return answer_bytes_ ? answers_[cursor_++ % answer_bytes_] : uint8_t{0}; }
+  void NextBytes(void* out, size_t n) {
+    auto* bytes = static_cast<uint8_t*>(out);
+    for (size_t i = 0; i < n; ++i) bytes[i] = Next();
+  }
+
+  value_t NextAnswer(std::string_view asked) {
+    value_t v;
+    std::memset(&v, 0x5a, sizeof v);  // reserved bytes the library must never look at
+    if (!answer_bytes_) {
+      v.kind = VT_INT;
+      v.ival = 0;
+      return v;
+    }
+    switch (Next() % 8) {
+      case 0:
+        v.kind = VT_INT;
+        NextBytes(&v.ival, 4);
+        break;
+      case 1:
+        v.kind = VT_REAL;
+        NextBytes(&v.rval, 8);
+        break;
+      case 2:
+        v.kind = VT_REAL;
+        v.rval = kSpecialReals[Next() % std::size(kSpecialReals)];
+        break;
+      case 3: {
+        std::string_view name = kAnswerNames[Next() % std::size(kAnswerNames)];
+        if (name.empty()) name = asked;
+        v.kind = VT_KIND_NAME;
+        std::memset(v.text, 0, 7);
+        std::memcpy(v.text, name.data(), std::min<size_t>(name.size(), 6));
+        v.arity = 1;
+        break;
+      }
+      case 4:  // a name whose text may lack its terminator
+        v.kind = VT_KIND_NAME;
+        NextBytes(v.text, 8);
+        break;
+      case 5:
+        v.kind = VT_KIND_ERROR;
+        std::memcpy(v.error_text, "Error", 6);
+        v.code = Next();
+        v.position = Next();
+        break;
+      case 6:  // any kind byte at all
+        v.kind = Next();
+        NextBytes(&v.rval, 8);
+        break;
+      default:  // small integers, the usual answers for "$deg"
+        v.kind = VT_INT;
+        v.ival = Next() % 3;
+        break;
+    }
+    return v;
+  }
+
+  uint8_t throw_at_;
+  const uint8_t* answers_;
+  size_t answer_bytes_;
+  size_t cursor_ = 0;
+};
+
+thread_local ScriptedHost* current_host = nullptr;
+
+value_t VANTREL_CALLBACK ScriptedLookup(const char* name) { return current_host->Lookup(name); }
+void VANTREL_CALLBACK ScriptedAssign(const char* name, value_t value) {
+  current_host->Assign(name, value);
+}
+
+struct Outcome {
+  bool threw = false;
+  value_t result{};
+  uint64_t calls = 0;
+  uint64_t digest = 0;
+  std::set<Meaning> answers;
+  std::string failure;
+};
+
+Outcome RunScripted(const char* text, const uint8_t* script, size_t script_size) {
+  ScriptedHost host(script, script_size);
+  ScriptedHost* const outer = current_host;
+  current_host = &host;
+  Outcome outcome;
+  try {
+    outcome.result = Eval(text, ScriptedLookup, ScriptedAssign);
+  } catch (const HostThrow& thrown) {
+    outcome.threw = true;
+    if (thrown.call != host.throw_at()) outcome.failure = "the host's exception came out changed";
+  } catch (...) {
+    outcome.failure = "an exception that the host never threw came out of Eval";
+  }
+  current_host = outer;
+  if (outcome.failure.empty()) outcome.failure = host.failure;
+  if (host.throw_at() && host.calls >= host.throw_at() && !outcome.threw &&
+      outcome.failure.empty()) {
+    outcome.failure = "the host threw, but Eval returned normally";
+  }
+  outcome.calls = host.calls;
+  outcome.digest = host.digest;
+  outcome.answers = std::move(host.answers);
+  return outcome;
+}
+
+// A result is a number, an error result of the library, or exactly what the host answered.
+std::string CheckResult(const Outcome& outcome, std::string_view text) {
+  const value_t& r = outcome.result;
+  if (IsName(r)) return "the result is a variable name";
+  if (outcome.answers.count(MeaningOf(r))) return "";
+  if (IsNumber(r)) return "";
+  if (!IsLibraryError(r)) return "the result is neither a number, an error nor a host answer";
+  if (IsTextStageError(r) && outcome.calls) return "a text error after callback calls";
+  return CheckErrorPlace(r, text);
+}
+
+bool SameMeaning(const value_t& a, const value_t& b) { return MeaningOf(a) == MeaningOf(b); }
+
+std::string Hex(const value_t& v) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : MeaningOf(v)) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CheckEvaluation(const uint8_t* data, size_t size) {
+  const uint8_t* const end = data + size;
+  const uint8_t* const nul = std::find(data, end, uint8_t{0});
+  const size_t length = size_t(nul - data);
+  // A buffer of exactly the text's size, so that a read past its NUL hits a redzone.
+  const auto text = std::make_unique<char[]>(length + 1);
+  std::copy(data, nul, text.get());
+  text[length] = '\0';
+  const std::string_view view(text.get(), length);
+  const uint8_t* script = nul == end ? end : nul + 1;
+  const size_t script_size = size_t(end - script);
+
+  const Outcome first = RunScripted(text.get(), script, script_size);
+  if (!first.failure.empty()) return first.failure;
+  if (!first.threw) {
+    if (std::string failure = CheckResult(first, view); !failure.empty()) return failure;
+  }
+
+  const Outcome second = RunScripted(text.get(), script, script_size);
+  if (!second.failure.empty()) return "second run: " + second.failure;
+  if (first.threw != second.threw || first.calls != second.calls || first.digest != second.digest) {
+    return "the same input gave different callback calls";
+  }
+  if (!first.threw && !SameMeaning(first.result, second.result)) {
+    return "the same input gave different results";
+  }
+
+  // The built-in callbacks: every name is the integer 0, nothing is assigned.
+  const value_t plain = Eval(text.get(), nullptr, nullptr);
+  if (IsName(plain) || !(IsNumber(plain) || IsLibraryError(plain))) {
+    return "with the built-in callbacks the result is neither a number nor an error";
+  }
+  if (IsLibraryError(plain)) {
+    if (std::string failure = CheckErrorPlace(plain, view); !failure.empty()) return failure;
+  }
+  // Where the host was never asked, it cannot have changed the result.
+  if (!first.threw && first.calls == 0 && !SameMeaning(first.result, plain)) {
+    return "a host that was never called changed the result: " + Hex(first.result) + " against " +
+           Hex(plain);
+  }
+  // Text errors come before any callback call, and the evaluation errors depend on the
+  // shape of the expression only, never on the answers.
+  if (IsTextStageError(plain) && (first.threw || !SameMeaning(first.result, plain))) {
+    return "a text error depends on the host";
+  }
+  if (!first.threw && IsEvaluationError(plain) != IsEvaluationError(first.result) &&
+      !first.answers.count(MeaningOf(first.result))) {
+    return "an evaluation error depends on the host";
+  }
+  if (!first.threw && IsEvaluationError(plain) && !SameMeaning(first.result, plain)) {
+    return "an evaluation error depends on the host";
+  }
+  return "";
+}
+
+}  // namespace vantrel::fuzz

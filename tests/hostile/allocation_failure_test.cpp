@@ -1,0 +1,150 @@
+// An allocation that fails inside Eval comes out of it as std::bad_alloc, unchanged, with
+// everything the call had allocated released, and the next call works. Texts long enough
+// to leave the inline buffer are walked through every allocation they make. The lengths
+// count buffer entries (a token or an open bracket level each), chosen to need one to five
+// doublings of the buffer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+
+#include "counting_allocator.h"
+#include "failure_support.h"
+#include "support/recording_host.h"
+
+namespace vantrel::testing {
+namespace {
+
+const size_t kLengths[] = {5000, 9000, 20000, 40000, 100000};
+
+value_t VANTREL_CALLBACK AnswerOne(const char*) { return Real(1.0); }
+int assignments = 0;
+void VANTREL_CALLBACK CountAssignment(const char*, value_t) { ++assignments; }
+
+struct LongText {
+  std::string text;
+  value_t expected;
+};
+
+struct TextKind {
+  const char* name;
+  std::function<LongText(size_t length)> make;
+};
+
+size_t Terms(const std::string& sum) { return (sum.size() + 1) / 2; }
+
+const TextKind kKinds[] = {
+    {"Sum",
+     [](size_t n) {
+       const std::string s = SumOf("1", n);
+       return LongText{s, Real(Terms(s))};
+     }},
+    {"NamesLookedUp",
+     [](size_t n) {
+       return LongText{SumOf("x", n), Real(Terms(SumOf("x", n)))};
+     }},
+    {"NestedBrackets",
+     [](size_t n) {
+       return LongText{Repeat("(", n) + "1" + Repeat(")", n), Real(1.0)};
+     }},
+    {"NestedNegations",
+     [](size_t n) {
+       const size_t depth = n / 2 / 2 * 2;  // even: the result is 1
+       return LongText{Repeat("-(", depth) + "1" + Repeat(")", depth), Real(1.0)};
+     }},
+    {"NestedFunctions",
+     [](size_t n) {
+       const size_t depth = n / 2;
+       return LongText{Repeat("abs(", depth) + "-2" + Repeat(")", depth), Real(2.0)};
+     }},
+    {"Assignment",
+     [](size_t n) {
+       const std::string s = SumOf("1", n);
+       return LongText{"v=" + s, Real(Terms(s))};
+     }},
+    {"TextErrorAtTheEnd",
+     [](size_t n) {
+       const std::string s = SumOf("1", n) + "*";
+       return LongText{s, Error('"', uint8_t(s.size() % 256))};
+     }},
+    {"BracketErrorAtTheEnd",
+     [](size_t n) {
+       const std::string s = std::string("(").append(SumOf("1", n)).append("]");
+       return LongText{s, Error('$', uint8_t((s.size() - 1) % 256))};
+     }},
+    {"EvaluationErrorAtTheEnd",
+     [](size_t n) {
+       return LongText{SumOf("1", n) + "+foo(1)", Error('B', 0)};
+     }},
+};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const TextKind& c, std::ostream* out) { *out << c.name; }
+
+class AllocationFailure : public ::testing::TestWithParam<TextKind> {};
+
+TEST_P(AllocationFailure, EveryAllocationOfTheCallMayFail) {
+  for (const size_t length : kLengths) {
+    const LongText long_text = GetParam().make(length);
+    const char* const text = long_text.text.c_str();
+    SCOPED_TRACE(std::to_string(long_text.text.size()) + " characters");
+
+    ArmAllocationFailure(0);
+    ASSERT_TRUE(SameResult(Eval(text, AnswerOne, CountAssignment), long_text.expected));
+    const size_t reached = AllocationsSinceArmed();
+    ASSERT_GE(reached, 1u) << "the text never left the inline buffer";
+
+    for (size_t n = 1; n <= reached + 1; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(reached) + " fails");
+      const long live = LiveAllocations();
+      bool failed = false;
+      value_t result{};
+      {
+        const AllocationFailureScope failing(n);
+        try {
+          result = Eval(text, AnswerOne, CountAssignment);
+        } catch (const std::bad_alloc&) {
+          failed = true;
+        }
+      }
+      EXPECT_EQ(LiveAllocations(), live) << "memory of the failed call was not released";
+      if (n <= reached) {
+        EXPECT_TRUE(failed) << "the failure did not come out of Eval";
+      } else {
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(SameResult(result, long_text.expected));
+      }
+      EXPECT_TRUE(SameResult(Eval(text, AnswerOne, CountAssignment), long_text.expected))
+          << "the next call after the failure";
+    }
+  }
+}
+
+// The doublings are what make the walk above meaningful: the longest text reaches several.
+TEST(AllocationCount, LongerTextsAllocateMoreOften) {
+  size_t previous = 0;
+  for (const size_t length : kLengths) {
+    const std::string text = SumOf("1", length);
+    ArmAllocationFailure(0);
+    Eval(text.c_str(), nullptr, nullptr);
+    const size_t reached = AllocationsSinceArmed();
+    EXPECT_GT(reached, previous) << length << " characters";
+    previous = reached;
+  }
+}
+
+TEST(AllocationCount, ShortTextsDoNotAllocate) {
+  for (const char* text : {"1+2*3", "x=sin(30)^2", "((((1))))", "(1+2]", "foo(1)"}) {
+    ArmAllocationFailure(0);
+    Eval(text, AnswerOne, CountAssignment);
+    EXPECT_EQ(AllocationsSinceArmed(), 0u) << text;
+  }
+}
+
+std::string KindName(const ::testing::TestParamInfo<TextKind>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(LongTexts, AllocationFailure, ::testing::ValuesIn(kKinds), KindName);
+
+}  // namespace
+}  // namespace vantrel::testing
