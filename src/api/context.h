@@ -18,6 +18,11 @@ struct EvalContext {
 value_t VANTREL_CALLBACK DefaultLookup(const char* name);
 void VANTREL_CALLBACK DefaultAssign(const char* name, value_t value);
 
+// Runs the whole pipeline on expression and returns kind and payload of the result, its
+// reserved bytes zero. Exceptions other than expression errors (a failed allocation, one
+// thrown by a callback) pass through, with nothing leaked.
+value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign);
+
 // Runs the whole pipeline on expression and writes kind and payload of the result into
 // *result, leaving its reserved bytes as they were. Exceptions other than expression
 // errors (a failed allocation, one thrown by a callback) pass through, with nothing

@@ -20,22 +20,23 @@ value_t MakeErrorResult(const CompileException& error) {
 
 }  // namespace
 
-void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign) {
+value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
   CompileException error{error_code::kOperandExpected, 0};
-  if (!expression) {
-    WriteResult(result, MakeErrorResult(error));
-    return;
-  }
+  if (!expression) return MakeErrorResult(error);
   const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign,
                             expression};
   TokenBuffer buffer;
   value_t value;
   if (!ParseExpression(expression, buffer, error) ||
       !EvaluatePostfix(context, buffer, value, error)) {
-    WriteResult(result, MakeErrorResult(error));
-    return;
+    return MakeErrorResult(error);
   }
-  WriteResult(result, ResolveName(context, value));
+  const value_t result = ResolveName(context, value);
+  return MakeValue(result.kind, PayloadOf(result));  // made whole: see MakeValue
+}
+
+void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign) {
+  WriteResult(result, Evaluate(expression, lookup, assign));
 }
 
 }  // namespace vantrel
@@ -44,8 +45,6 @@ void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assi
 // On x86-64 the record comes back in registers, so there is no host record whose
 // reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
-  value_t result = vantrel::ZeroValue();
-  vantrel::EvaluateInto(&result, expression, lookup, assign);
-  return result;
+  return vantrel::Evaluate(expression, lookup, assign);
 }
 #endif

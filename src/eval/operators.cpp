@@ -1,7 +1,9 @@
 #include "eval/operators.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "eval/extended_precision.h"
@@ -20,6 +22,14 @@ constexpr long double kPowerLimit = 709.78125L;
 
 bool IsZeroOrSubnormal(double x) { return std::fabs(x) < std::numeric_limits<double>::min(); }
 bool IsInfOrNaN(double x) { return !std::isfinite(x); }
+
+// True when |y × ln|x|| is certainly below the limit, so that the exact product, which
+// takes an extended-precision logarithm, is not needed. For a normal x = m × 2^e with m in
+// [1, 2), |ln|x|| < (|e| + 1) × ln 2, so the bound 1000 × ln 2 ≈ 693 leaves ample room.
+bool FarFromPowerLimit(double x, double y) {
+  const int exponent = static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF) - 1023;
+  return std::fabs(y) * (std::abs(exponent) + 1) <= 1000.0;
+}
 
 int32_t IntegerDivide(int32_t left, int32_t right) {
   // Neither case may trap; both give a defined integer instead.
@@ -46,6 +56,7 @@ double Power(double x, double y) {
   if (x < 0 && (std::fabs(y) >= 0x1p63 || std::trunc(y) != y)) {
     return ReportMathError(MathError::kDomain, "pow", kErrorNaN);
   }
+  if (FarFromPowerLimit(x, y)) return std::pow(x, y);
   long double magnitude;
   {
     const ExtendedPrecisionScope extended;

@@ -13,12 +13,13 @@ namespace {
 // closing bracket the level expects. No token has this kind.
 constexpr uint8_t kLevelMarker = 0x01;
 
-// Whether the token on top of a level's stack moves to the output before incoming is
-// pushed. Operands pass through the stack: any incoming token moves one on.
-bool ShouldPop(const value_t& top, const value_t& incoming) {
+// Whether the entry on top of a level's stack moves to the output before an incoming
+// token (an operator of the given precedence, or an operand) is pushed. An operand on
+// the stack moves on before anything.
+bool ShouldPop(const value_t& top, bool incoming_operator, uint8_t incoming_precedence) {
   if (!IsToken(top)) return true;
-  if (!IsToken(incoming)) return false;
-  return PrecedenceOf(top) >= PrecedenceOf(incoming);
+  if (!incoming_operator) return false;
+  return PrecedenceOf(top) >= incoming_precedence;
 }
 
 char ClosingFor(char opening) {
@@ -50,6 +51,13 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     }
     *--lists.top = entry;
   };
+  auto emit = [&](const value_t& entry) {
+    if (lists.full()) [[unlikely]] {
+      buffer.Grow(lists);
+      stack_end = buffer.stack_end();
+    }
+    *lists.out++ = entry;
+  };
   // The current level's stack is empty at its marker, or at the bottom for the top level.
   auto level_has_entries = [&] { return lists.top != stack_end && lists.top->kind != kLevelMarker; };
   auto fail = [&](uint8_t code, const char* at) {
@@ -69,10 +77,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
 
     if (Is(c, char_class::kBracket)) {
       if (c == '(' || c == '{' || c == '[') {
-        value_t marker = ZeroValue();
-        marker.kind = kLevelMarker;
-        marker.text[0] = closing;  // restored when this level ends
-        push(marker);
+        push(MakeValue(kLevelMarker, uint8_t(closing)));  // restored when this level ends
         closing = ClosingFor(c);
         ++depth;
         ++cursor;
@@ -100,13 +105,27 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       continue;
     }
 
-    const ReadResult read = ReadToken(token, cursor, state, text, error);
+    // The converter decides on what ReadToken says, never on the record's fields: read
+    // field by field, the record would be taken apart and put together again in memory,
+    // and each copy of it would wait on that.
+    uint8_t precedence = 0;
+    const ReadResult read = ReadToken(token, precedence, cursor, state, text, error);
     if (read == ReadResult::kSkipped) continue;
     if (read == ReadResult::kError) {
       buffer.End(lists);
       return false;
     }
-    while (level_has_entries() && ShouldPop(*lists.top, token)) *lists.out++ = *lists.top++;
+    const bool is_operator = read == ReadResult::kOperator;
+    if (!is_operator && *cursor != '(' && *cursor != '{' && *cursor != '[') {
+      // Whatever comes next moves an operand to the output before anything else, so it
+      // goes there at once. Only an opening bracket lets its contents go first (2(3) is
+      // 3, 2), so then the operand waits on the stack.
+      emit(token);
+      continue;
+    }
+    while (level_has_entries() && ShouldPop(*lists.top, is_operator, precedence)) {
+      *lists.out++ = *lists.top++;
+    }
     push(token);
   }
 }

@@ -6,30 +6,48 @@
 #include <cstdint>
 #include <cstring>
 
+#include <string_view>
+
 #include "eval/operation.h"
 #include "value/value.h"
 #include "vantrel.h"
 
 namespace vantrel {
 
-// name: up to six characters, NUL-padded to eight bytes.
-inline value_t MakeOperatorToken(const char (&name)[8], Op op, int8_t arity, uint8_t precedence) {
-  value_t token = ZeroValue();
-  token.kind = VT_KIND_TOKEN;
-  token.reserved[0] = static_cast<uint8_t>(op);
-  token.reserved[1] = precedence;
-  std::memcpy(token.text, name, 7);
-  token.arity = arity;
-  return token;
+static_assert(std::endian::native == std::endian::little, "names are packed little-endian");
+
+// A name of up to six characters as one word, its first character in the low byte: the
+// text bytes of a token, compared and copied at a stroke.
+constexpr uint64_t PackName(std::string_view name) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < name.size(); ++i) word |= uint64_t(uint8_t(name[i])) << (8 * i);
+  return word;
 }
 
-inline value_t MakeNameToken(const char (&name)[8]) {
-  value_t token = ZeroValue();
-  token.kind = VT_KIND_NAME;
-  std::memcpy(token.text, name, 7);
-  token.arity = 1;  // means nothing for a name; kept as the record's documented form
-  return token;
+inline uint64_t PackName(const char (&name)[8]) {
+  uint64_t word;
+  std::memcpy(&word, name, 8);
+  return word;
 }
+
+// The seven text bytes come from name; byte 15 is the arity.
+inline value_t MakeOperatorToken(uint64_t name, Op op, int8_t arity, uint8_t precedence) {
+  const uint64_t head =
+      VT_KIND_TOKEN | uint64_t(static_cast<uint8_t>(op)) << 8 | uint64_t(precedence) << 16;
+  return MakeValue(head, (name & 0x00FFFFFFFFFFFFFF) | uint64_t(uint8_t(arity)) << 56);
+}
+
+// Byte 15 holds 1, which means nothing for a name; kept as the record's documented form.
+inline value_t MakeNameToken(uint64_t name) {
+  return MakeValue(VT_KIND_NAME, (name & 0x00FFFFFFFFFFFFFF) | uint64_t{1} << 56);
+}
+
+// name: up to six characters, NUL-padded to eight bytes.
+inline value_t MakeOperatorToken(const char (&name)[8], Op op, int8_t arity, uint8_t precedence) {
+  return MakeOperatorToken(PackName(name), op, arity, precedence);
+}
+
+inline value_t MakeNameToken(const char (&name)[8]) { return MakeNameToken(PackName(name)); }
 
 inline Op OpOf(const value_t& token) { return static_cast<Op>(token.reserved[0]); }
 inline uint8_t PrecedenceOf(const value_t& token) { return token.reserved[1]; }

@@ -21,21 +21,6 @@ ReadResult Fail(CompileException& error, uint8_t code, const char* at, const cha
   return ReadResult::kError;
 }
 
-static_assert(std::endian::native == std::endian::little, "names are packed little-endian");
-
-// The eight bytes of a NUL-padded name as one word, for comparing names at a stroke.
-constexpr uint64_t PackName(std::string_view name) {
-  uint64_t word = 0;
-  for (size_t i = 0; i < name.size(); ++i) word |= uint64_t(uint8_t(name[i])) << (8 * i);
-  return word;
-}
-
-uint64_t PackName(const char (&name)[8]) {
-  uint64_t word;
-  std::memcpy(&word, name, 8);
-  return word;
-}
-
 // The built-in names hash without collision into 32 slots by one multiplication, so a
 // name is checked against at most one candidate.
 constexpr uint64_t kNameHashMultiplier = 0x297a21d76bc78bf5;
@@ -62,8 +47,7 @@ static_assert([] {
   return used == std::size(kFunctions);
 }(), "the function names must hash without collision");
 
-const FunctionInfo* FindFunction(const char (&name)[8]) {
-  const uint64_t word = PackName(name);
+const FunctionInfo* FindFunction(uint64_t word) {
   const NameSlotEntry& slot = kFunctionSlots[NameSlot(word)];
   return slot.word == word ? slot.function : nullptr;
 }
@@ -78,6 +62,15 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Everything but the short decimals, correctly rounded; out-of-range literals come back
+// as an infinity or zero, which is the value wanted. Out of line, so that ReadNumber
+// stays small enough to be inlined.
+[[gnu::noinline]] double ConvertDecimal(const char* first, const char* last) {
+  double value = 0.0;
+  fast_float::from_chars(first, last, value);
+  return value;
+}
+
 // A number at p: hexadecimal after "0x", else decimal. p stands on a digit or '.', or on
 // a sign directly before one.
 ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const char* start,
@@ -91,11 +84,9 @@ ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const 
     uint32_t value = 0;  // wraps: only the last eight digits count
     for (int digit; (digit = HexDigitValue(*q)) >= 0; ++q) value = value * 16 + uint32_t(digit);
     if (negative) value = 0u - value;
-    token = ZeroValue();
-    token.kind = VT_INT;
-    token.ival = static_cast<int32_t>(value);
+    token = MakeInteger(static_cast<int32_t>(value));
     cursor = SkipBlanks(q);
-    return ReadResult::kToken;
+    return ReadResult::kOperand;
   }
 
   // The decimal form only: digits, at most one '.', digits, at least one digit in all,
@@ -138,24 +129,19 @@ ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const 
     // division gives the correctly rounded value.
     value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
   } else {
-    // Everything else, correctly rounded; out-of-range literals come back as an infinity
-    // or zero, which is the value wanted.
-    value = 0.0;
-    fast_float::from_chars(digits, q, value);
+    value = ConvertDecimal(digits, q);
   }
-  token = ZeroValue();
-  token.kind = VT_REAL;
-  token.rval = negative ? -value : value;
+  token = MakeReal(negative ? -value : value);
   cursor = SkipBlanks(q);
-  return ReadResult::kToken;
+  return ReadResult::kOperand;
 }
 
 }  // namespace
 
-bool IsFunctionName(const char (&name)[8]) { return FindFunction(name) != nullptr; }
+bool IsFunctionName(const char (&name)[8]) { return FindFunction(PackName(name)) != nullptr; }
 
-ReadResult ReadToken(value_t& token, const char*& cursor, ParseState& state, const char* start,
-                     CompileException& error) {
+ReadResult ReadToken(value_t& token, uint8_t& precedence, const char*& cursor, ParseState& state,
+                     const char* start, CompileException& error) {
   const char* p = SkipBlanks(cursor);
   const char c = *p;
   const uint8_t classes = ClassOf(c);
@@ -163,39 +149,39 @@ ReadResult ReadToken(value_t& token, const char*& cursor, ParseState& state, con
   if (state == ParseState::kOperatorExpected) {
     if (classes & kOperator) {
       const BinaryInfo& info = *kBinaryByChar[uint8_t(c)];
-      const char name[8] = {c};
-      token = MakeOperatorToken(name, info.op, 2, info.precedence);
+      token = MakeOperatorToken(uint8_t(c), info.op, 2, info.precedence);
+      precedence = info.precedence;
       cursor = SkipBlanks(p + 1);
       state = ParseState::kOperandExpected;
-      return ReadResult::kToken;
+      return ReadResult::kOperator;
     }
     if (!(classes & kTokenStart)) return Fail(error, error_code::kBadCharacter, p, start);
     return Fail(error, error_code::kOperatorExpected, p, start);
   }
 
-  // An operand is due.
-  if (c == '+' || c == '-') {
-    if (!Is(p[1], kNumberStart)) {
-      cursor = p + 1;
-      if (c == '+') return ReadResult::kSkipped;  // a unary plus counts as a blank
-      const char name[8] = {'-'};
-      token = MakeOperatorToken(name, Op::kNegate, 1, kPrecedenceNegate);
-      cursor = SkipBlanks(cursor);
-      return ReadResult::kToken;
-    }
-    state = ParseState::kOperatorExpected;
-    return ReadNumber(token, cursor, p, start, error);
+  // An operand is due. A sign directly before a digit or '.' belongs to the number.
+  const bool sign = c == '+' || c == '-';
+  if (sign && !Is(p[1], kNumberStart)) {
+    cursor = p + 1;
+    if (c == '+') return ReadResult::kSkipped;  // a unary plus counts as a blank
+    token = MakeOperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate);
+    precedence = kPrecedenceNegate;
+    cursor = SkipBlanks(cursor);
+    return ReadResult::kOperator;
   }
-  if (classes & kNumberStart) {
+  if (sign || (classes & kNumberStart)) {
     state = ParseState::kOperatorExpected;
-    return ReadNumber(token, cursor, p, start, error);
+    return ReadNumber(token, cursor, p, start, error);  // the one call, so it is inlined
   }
   if (classes & kNameStart) {
     // Only the first six characters count, lower-cased; the rest are read and dropped.
-    char name[8] = {};
+    uint64_t name = 0;  // packed as it is read, so that it never goes through memory
     const char* q = p;
-    for (size_t kept = 0; Is(*q, kNameChar); ++q) {
-      if (kept < 6) name[kept++] = (*q >= 'A' && *q <= 'Z') ? char(*q + ('a' - 'A')) : *q;
+    for (unsigned kept = 0; Is(*q, kNameChar); ++q) {
+      if (kept < 6) {
+        const char lower = (*q >= 'A' && *q <= 'Z') ? char(*q + ('a' - 'A')) : *q;
+        name |= uint64_t(uint8_t(lower)) << (8 * kept++);
+      }
     }
     q = SkipBlanks(q);
     cursor = q;
@@ -204,15 +190,19 @@ ReadResult ReadToken(value_t& token, const char*& cursor, ParseState& state, con
       // Any name before '(' is a function; one that is not built in fails when applied.
       token = MakeOperatorToken(name, function ? function->op : Op::kUnknownFunction, 1,
                                 kPrecedenceFunction);
+      precedence = kPrecedenceFunction;
       state = ParseState::kOperatorExpected;
-    } else if (function) {
+      return ReadResult::kOperator;
+    }
+    if (function) {
       // A built-in function written without brackets takes the operand that follows.
       token = MakeOperatorToken(name, function->op, 1, kPrecedenceFunction);
-    } else {
-      token = MakeNameToken(name);
-      state = ParseState::kOperatorExpected;
+      precedence = kPrecedenceFunction;
+      return ReadResult::kOperator;
     }
-    return ReadResult::kToken;
+    token = MakeNameToken(name);
+    state = ParseState::kOperatorExpected;
+    return ReadResult::kOperand;
   }
   if (!(classes & kTokenStart)) return Fail(error, error_code::kBadCharacter, p, start);
   return Fail(error, error_code::kOperandExpected, p, start);

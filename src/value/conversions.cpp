@@ -18,12 +18,14 @@ value_t Lookup(const EvalContext& context, const value_t& name) {
 
 }  // namespace
 
-value_t ResolveName(const EvalContext& context, value_t v) {
-  for (int lookups = 0; IsName(v); ++lookups) {
+value_t ResolveName(const EvalContext& context, const value_t& v) {
+  if (!IsName(v)) return v;  // the usual case, copied whole
+  value_t current = v;
+  for (int lookups = 0; IsName(current); ++lookups) {
     if (lookups == kMaxLookupsPerResolution) return MakeInteger(0);
-    v = Lookup(context, v);
+    current = Lookup(context, current);
   }
-  return v;
+  return current;
 }
 
 // The conversions test the number bits before the name bits, and in opposite orders.

@@ -2,6 +2,7 @@
 // which operators and functions read an operand as a number.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,20 +25,35 @@ inline value_t ZeroValue() {
   return v;
 }
 
-// Only kind and the payload carry meaning; the other bytes are zeroed so that records
-// made by the library are reproducible byte for byte.
-inline value_t MakeInteger(int32_t i) {
-  value_t v = ZeroValue();
-  v.kind = VT_INT;
-  v.ival = i;
-  return v;
+// A record made in one piece from its two halves: bytes 0 to 7 (kind, then the reserved
+// bytes) and bytes 8 to 15 (the payload). Records are copied whole right after they are
+// made; one filled in field by field would make that copy wait until each narrow write
+// has reached the cache, which costs more than all the rest of reading a token.
+inline value_t MakeValue(uint64_t head, uint64_t payload) {
+#if defined(__GNUC__)
+  // Joined in a vector register, so that the record is written with one store, the same
+  // width as the copies that follow.
+  typedef uint64_t Halves __attribute__((vector_size(16)));
+  return std::bit_cast<value_t>(Halves{head, payload});
+#else
+  struct Halves {
+    uint64_t head, payload;
+  };
+  return std::bit_cast<value_t>(Halves{head, payload});
+#endif
 }
 
-inline value_t MakeReal(double r) {
-  value_t v = ZeroValue();
-  v.kind = VT_REAL;
-  v.rval = r;
-  return v;
+// Only kind and the payload carry meaning; the reserved bytes are zeroed so that records
+// made by the library are reproducible byte for byte.
+inline value_t MakeInteger(int32_t i) { return MakeValue(VT_INT, static_cast<uint32_t>(i)); }
+
+inline value_t MakeReal(double r) { return MakeValue(VT_REAL, std::bit_cast<uint64_t>(r)); }
+
+// Bytes 8 to 15 of a record as one word.
+inline uint64_t PayloadOf(const value_t& v) {
+  uint64_t payload;
+  std::memcpy(&payload, &v.rval, sizeof payload);
+  return payload;
 }
 
 // Copies kind and the payload, and nothing else, into a record the host owns.
@@ -52,7 +68,7 @@ inline void WriteResult(value_t* out, const value_t& v) {
 inline constexpr int kMaxLookupsPerResolution = 1024;
 
 // Resolves v through lookup while it is a variable name.
-value_t ResolveName(const EvalContext& context, value_t v);
+value_t ResolveName(const EvalContext& context, const value_t& v);
 
 // v as a double: rval, ival, or the value of a name; any other kind gives 0.0.
 double ToReal(const EvalContext& context, const value_t& v);

@@ -1,0 +1,116 @@
+// Vantrel against fparser and muparser, one-shot: each call parses and evaluates.
+//
+//   vantrel_bench [--corpus=FILE] [--public=FILE]... [--plot-data=FILE] [--no-linear]
+//                 [Google Benchmark flags]
+//
+// --corpus defaults to the corpus kept beside this program, --public to the public
+// corpus at ../shared/bench/bench_expr.txt from the project root (or $VANTREL_PUBLIC_CORPUS).
+// Without --benchmark_min_time each benchmark runs for 0.05 s.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "long_expressions.h"
+#include "report.h"
+#include "suite.h"
+
+namespace {
+
+constexpr double kDefaultMinTime = 0.05;
+
+struct Options {
+  std::string corpus = VANTREL_BENCH_CORPUS;
+  std::vector<std::string> public_corpora;
+  std::string plot_data;
+  bool linear = true;
+  bool min_time_given = false;
+};
+
+bool TakeValue(const char* arg, const char* flag, std::string& value) {
+  const size_t length = std::strlen(flag);
+  if (std::strncmp(arg, flag, length) != 0 || arg[length] != '=') return false;
+  value = arg + length + 1;
+  return true;
+}
+
+// Reads this program's flags; what is left goes to Google Benchmark.
+bool ParseOptions(int argc, char** argv, Options& options) {
+  bool public_given = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string value;
+    if (TakeValue(argv[i], "--corpus", value)) {
+      options.corpus = value;
+    } else if (TakeValue(argv[i], "--public", value)) {
+      options.public_corpora.push_back(value);
+      public_given = true;
+    } else if (TakeValue(argv[i], "--plot-data", value)) {
+      options.plot_data = value;
+    } else if (std::strcmp(argv[i], "--no-linear") == 0) {
+      options.linear = false;
+    } else if (std::strncmp(argv[i], "--benchmark_", 12) == 0) {
+      options.min_time_given |= std::strncmp(argv[i], "--benchmark_min_time", 20) == 0;
+    } else {
+      std::cerr << "unknown argument: " << argv[i] << '\n';
+      return false;
+    }
+  }
+  if (!public_given) {
+    const char* from_environment = std::getenv("VANTREL_PUBLIC_CORPUS");
+    options.public_corpora.push_back(from_environment ? from_environment
+                                                      : VANTREL_PUBLIC_CORPUS);
+  }
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Options options;
+  if (!ParseOptions(argc, argv, options)) return 2;
+
+  bench::Suite suite(options.min_time_given ? 0 : kDefaultMinTime);
+  bench::Corpus corpus;
+  if (!bench::ReadCorpus(options.corpus, BaseName(options.corpus), corpus)) {
+    std::cerr << "cannot read the corpus " << options.corpus << '\n';
+    return 2;
+  }
+  suite.AddCorpus(corpus);
+  for (const std::string& path : options.public_corpora) {
+    if (!bench::ReadCorpus(path, BaseName(path), corpus)) {
+      std::cerr << "public corpus " << path << " not found; left out\n";
+      continue;
+    }
+    suite.AddCorpus(corpus);
+  }
+  if (options.linear) {
+    constexpr size_t kKiB = 1024, kMiB = 1024 * 1024;
+    suite.AddLinearCase("sum", bench::LongSum(kKiB), bench::LongSum(kMiB));
+    suite.AddLinearCase("bracket-product", bench::LongBracketProduct(kKiB),
+                        bench::LongBracketProduct(kMiB));
+    suite.AddLinearCase("nested-brackets", bench::NestedBrackets(kKiB / 2 - 1),
+                        bench::NestedBrackets(1000000));
+  }
+
+  benchmark::RunSpecifiedBenchmarks(&suite.reporter());
+  benchmark::Shutdown();
+  suite.Collect();
+
+  bench::PrintReport(std::cout, suite);
+  if (!options.plot_data.empty()) {
+    std::ofstream plot(options.plot_data);
+    bench::WritePlotData(plot, suite);
+  }
+  return 0;
+}

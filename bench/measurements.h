@@ -1,0 +1,43 @@
+// What the benchmark measures, filled in as the runs report, and read by the report.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+enum Library : int { kVantrel, kFparser, kMuparser, kMuparserPrepared, kLibraryCount };
+
+inline constexpr std::array<const char*, kLibraryCount> kLibraryNames = {
+    "vantrel", "fparser", "muparser", "muparser-prepared"};
+
+struct Measurement {
+  bool parses = false;
+  double ns_per_call = NAN;  // NaN until measured
+  uint64_t allocations = 0;  // per call, counted outside the timing
+};
+
+struct ExpressionRow {
+  std::string text;
+  std::array<Measurement, kLibraryCount> by_library;
+};
+
+struct CorpusResult {
+  std::string name;
+  std::vector<ExpressionRow> rows;
+  // The whole corpus evaluated in one loop, over the lines that every library parses.
+  size_t common_lines = 0;
+  std::array<double, kLibraryCount> whole_ns_per_call{NAN, NAN, NAN, NAN};
+};
+
+struct LinearCase {
+  std::string shape;
+  size_t short_bytes = 0, long_bytes = 0;
+  double short_ns = NAN, long_ns = NAN;  // per call
+  uint64_t short_allocations = 0;
+};
+
+}  // namespace bench

@@ -1,0 +1,162 @@
+#include "report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+// What the benchmark has to show.
+constexpr double kFparserTarget = 5.0;    // whole corpus, times faster than fparser
+constexpr double kMuparserTarget = 200.0;  // whole corpus, times faster than muparser
+constexpr double kLinearTarget = 1.5;     // long ns/byte at most this times short ns/byte
+constexpr size_t kAllocationFreeBytes = 4096;
+
+std::string Format(const char* format, double value) {
+  if (std::isnan(value)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Shorten(const std::string& text, size_t width) {
+  return text.size() <= width ? text : text.substr(0, width - 3) + "...";
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+
+bool PrintCorpus(std::ostream& out, const CorpusResult& corpus) {
+  char line[512];
+  out << "\n== " << corpus.name << ": " << corpus.rows.size() << " expressions ==\n";
+  std::snprintf(line, sizeof line, "%4s %5s %10s %10s %10s %10s %7s %7s %9s  %s\n", "#",
+                "bytes", "vantrel", "fparser", "muparser", "mu-prep", "fp/vt", "mu/vt",
+                "allocs", "expression");
+  out << line;
+  out << "           ns/call    ns/call    ns/call    ns/call                vt/fp/mu\n";
+
+  bool all_allocation_free = true;
+  double slowest_ratio = INFINITY;
+  size_t slowest_line = 0;
+  std::array<double, kLibraryCount> own_sum{};
+  std::array<size_t, kLibraryCount> own_lines{};
+  for (size_t i = 0; i < corpus.rows.size(); ++i) {
+    const ExpressionRow& row = corpus.rows[i];
+    const auto& m = row.by_library;
+    for (int lib = 0; lib < kLibraryCount; ++lib) {
+      if (!m[lib].parses || std::isnan(m[lib].ns_per_call)) continue;
+      own_sum[lib] += m[lib].ns_per_call;
+      ++own_lines[lib];
+    }
+    const double vt = m[kVantrel].ns_per_call;
+    const double fp_ratio = m[kFparser].parses ? m[kFparser].ns_per_call / vt : NAN;
+    const double mu_ratio = m[kMuparser].parses ? m[kMuparser].ns_per_call / vt : NAN;
+    // A line only Vantrel rejects is timed but not compared.
+    if (m[kVantrel].parses && m[kFparser].parses && fp_ratio < slowest_ratio) {
+      slowest_ratio = fp_ratio;
+      slowest_line = i + 1;
+    }
+    if (row.text.size() <= kAllocationFreeBytes && m[kVantrel].allocations != 0) {
+      all_allocation_free = false;
+    }
+    const std::string allocs =
+        std::to_string(m[kVantrel].allocations) + "/" +
+        (m[kFparser].parses ? std::to_string(m[kFparser].allocations) : "-") + "/" +
+        (m[kMuparser].parses ? std::to_string(m[kMuparser].allocations) : "-");
+    std::snprintf(line, sizeof line, "%4zu %5zu %10s %10s %10s %10s %7s %7s %9s  %s%s\n", i + 1,
+                  row.text.size(), Format("%.1f", vt).c_str(),
+                  Format("%.1f", m[kFparser].parses ? m[kFparser].ns_per_call : NAN).c_str(),
+                  Format("%.1f", m[kMuparser].parses ? m[kMuparser].ns_per_call : NAN).c_str(),
+                  Format("%.1f", m[kMuparserPrepared].parses ? m[kMuparserPrepared].ns_per_call
+                                                             : NAN)
+                      .c_str(),
+                  Format("%.1f", fp_ratio).c_str(), Format("%.0f", mu_ratio).c_str(),
+                  allocs.c_str(), m[kVantrel].parses ? "" : "[error] ",
+                  Shorten(row.text, 60).c_str());
+    out << line;
+  }
+
+  out << "\nEach library's own lines (those it parses), mean ns/call:\n";
+  for (int lib = 0; lib < kLibraryCount; ++lib) {
+    std::snprintf(line, sizeof line, "  %-18s %4zu lines  %10s ns/call\n", kLibraryNames[lib],
+                  own_lines[lib],
+                  Format("%.1f", own_lines[lib] ? own_sum[lib] / own_lines[lib] : NAN).c_str());
+    out << line;
+  }
+
+  const auto& whole = corpus.whole_ns_per_call;
+  const double fp_whole = whole[kFparser] / whole[kVantrel];
+  const double mu_whole = whole[kMuparser] / whole[kVantrel];
+  std::snprintf(line, sizeof line,
+                "Whole corpus in one loop over the %zu lines all libraries parse, ns/call:\n"
+                "  vantrel %.1f   fparser %.1f   muparser %.1f\n",
+                corpus.common_lines, whole[kVantrel], whole[kFparser], whole[kMuparser]);
+  out << line;
+
+  const bool fp_met = fp_whole >= kFparserTarget;
+  const bool mu_met = mu_whole >= kMuparserTarget;
+  const bool none_slower = !(slowest_ratio < 1.0);
+  std::snprintf(line, sizeof line,
+                "Targets:\n"
+                "  %.1fx faster than fparser one-shot (target %.0fx): %s\n"
+                "  %.0fx faster than muparser one-shot (target %.0fx): %s\n"
+                "  slowest line against fparser: #%zu at %.1fx (target >= 1x): %s\n"
+                "  no allocation in a call up to %zu bytes: %s\n",
+                fp_whole, kFparserTarget, Verdict(fp_met), mu_whole, kMuparserTarget,
+                Verdict(mu_met), slowest_line, slowest_ratio, Verdict(none_slower),
+                kAllocationFreeBytes, Verdict(all_allocation_free));
+  out << line;
+  return fp_met && mu_met && none_slower && all_allocation_free;
+}
+
+bool PrintLinearCases(std::ostream& out, const Suite& suite) {
+  if (suite.linear_cases().empty()) return true;
+  char line[256];
+  out << "\n== Cost against length (Vantrel) ==\n";
+  std::snprintf(line, sizeof line, "%-18s %9s %10s %6s %9s %10s %7s  %s\n", "shape", "bytes",
+                "ns/byte", "allocs", "bytes", "ns/byte", "ratio", "target <= 1.5");
+  out << line;
+  bool met = true;
+  for (const LinearCase& c : suite.linear_cases()) {
+    const double short_rate = c.short_ns / static_cast<double>(c.short_bytes);
+    const double long_rate = c.long_ns / static_cast<double>(c.long_bytes);
+    const double ratio = long_rate / short_rate;
+    const bool case_met = ratio <= kLinearTarget && c.short_allocations == 0;
+    met = met && case_met;
+    std::snprintf(line, sizeof line, "%-18s %9zu %10.3f %6llu %9zu %10.3f %7.2f  %s\n",
+                  c.shape.c_str(), c.short_bytes, short_rate,
+                  static_cast<unsigned long long>(c.short_allocations), c.long_bytes, long_rate,
+                  ratio, Verdict(case_met));
+    out << line;
+  }
+  return met;
+}
+
+}  // namespace
+
+bool PrintReport(std::ostream& out, const Suite& suite) {
+  bool met = true;
+  for (const CorpusResult& corpus : suite.corpora()) met = PrintCorpus(out, corpus) && met;
+  met = PrintLinearCases(out, suite) && met;
+  out << "\nAll targets " << (met ? "met" : "NOT met") << ".\n";
+  return met;
+}
+
+void WritePlotData(std::ostream& out, const Suite& suite) {
+  out << "# corpus line bytes library ns_per_call\n";
+  for (const CorpusResult& corpus : suite.corpora()) {
+    for (size_t i = 0; i < corpus.rows.size(); ++i) {
+      const ExpressionRow& row = corpus.rows[i];
+      for (int lib = 0; lib < kLibraryCount; ++lib) {
+        const Measurement& m = row.by_library[lib];
+        if (!m.parses || std::isnan(m.ns_per_call)) continue;
+        out << corpus.name << ' ' << i + 1 << ' ' << row.text.size() << ' '
+            << kLibraryNames[lib] << ' ' << m.ns_per_call << '\n';
+      }
+    }
+  }
+}
+
+}  // namespace bench
