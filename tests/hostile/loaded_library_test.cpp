@@ -7,39 +7,10 @@
 #include <vector>
 
 #include "failure_support.h"
+#include "support/values.h"
 
 namespace vantrel::testing {
 namespace {
-
-value_t Integer(int32_t i) {
-  value_t v{};
-  v.kind = VT_INT;
-  v.ival = i;
-  return v;
-}
-
-value_t Real(double r) {
-  value_t v{};
-  v.kind = VT_REAL;
-  v.rval = r;
-  return v;
-}
-
-value_t Name(const char* name) {
-  value_t v{};
-  v.kind = VT_KIND_NAME;
-  std::strncpy(v.text, name, 6);
-  return v;
-}
-
-value_t Error(char code, uint8_t position) {
-  value_t v{};
-  v.kind = VT_KIND_ERROR;
-  std::memcpy(v.error_text, "Error", 6);
-  v.code = uint8_t(code);
-  v.position = position;
-  return v;
-}
 
 using EvalFunction = value_t(VANTREL_CALL*)(const char*, lookup_t, assign_t);
 

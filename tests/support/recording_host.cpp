@@ -9,43 +9,6 @@ namespace {
 thread_local RecordingHost* current_host = nullptr;
 }  // namespace
 
-value_t Integer(int32_t i) {
-  value_t v{};
-  v.kind = VT_INT;
-  v.ival = i;
-  return v;
-}
-
-value_t Real(double r) {
-  value_t v{};
-  v.kind = VT_REAL;
-  v.rval = r;
-  return v;
-}
-
-value_t Name(const std::string& name) {
-  value_t v{};
-  v.kind = VT_KIND_NAME;
-  std::strncpy(v.text, name.c_str(), 6);
-  v.arity = 1;
-  return v;
-}
-
-value_t Error(char code, uint8_t position) {
-  value_t v{};
-  v.kind = VT_KIND_ERROR;
-  std::memcpy(v.error_text, "Error", 6);
-  v.code = static_cast<uint8_t>(code);
-  v.position = position;
-  return v;
-}
-
-uint64_t BitsOf(double r) {
-  uint64_t bits;
-  std::memcpy(&bits, &r, sizeof bits);
-  return bits;
-}
-
 RecordingHost::RecordingHost() : previous_(current_host) { current_host = this; }
 RecordingHost::~RecordingHost() { current_host = previous_; }
 

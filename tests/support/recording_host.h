@@ -9,15 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/values.h"
 #include "vantrel.h"
 
 namespace vantrel::testing {
 
-value_t Integer(int32_t i);
-value_t Real(double r);
-value_t Name(const std::string& name);
-value_t Error(char code, uint8_t position);
-uint64_t BitsOf(double r);
+inline value_t Name(const std::string& name) { return Name(name.c_str()); }
 
 struct Assignment {
   std::string name;

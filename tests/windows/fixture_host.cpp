@@ -20,34 +20,6 @@ int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT styl
 
 }  // namespace
 
-value_t Integer(int32_t i) {
-  value_t v{};
-  v.kind = VT_INT;
-  v.ival = i;
-  return v;
-}
-
-value_t Real(double r) {
-  value_t v{};
-  v.kind = VT_REAL;
-  v.rval = r;
-  return v;
-}
-
-value_t Name(const char* name) {
-  value_t v{};
-  v.kind = VT_KIND_NAME;
-  std::strncpy(v.text, name, 6);
-  v.arity = 1;
-  return v;
-}
-
-uint64_t BitsOf(double r) {
-  uint64_t bits;
-  std::memcpy(&bits, &r, sizeof bits);
-  return bits;
-}
-
 void ResetHost() {
   answers = {{"x", Real(2.5)}, {"n", Integer(16)}, {"p", Name("x")}, {"$deg", Integer(0)}};
   log = HostLog{};

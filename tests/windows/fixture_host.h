@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/values.h"
 #include "vantrel.h"
 
-value_t Integer(int32_t i);
-value_t Real(double r);
-value_t Name(const char* name);
-uint64_t BitsOf(double r);
+using vantrel::testing::BitsOf;
+using vantrel::testing::Integer;
+using vantrel::testing::Name;
+using vantrel::testing::Real;
 
 struct MessageBoxCall {
   HWND owner;
