@@ -44,18 +44,18 @@ bool Fail(CompileException& error, uint8_t code, const char* at, const char* sta
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
   TokenBuffer::Cursor lists = buffer.Begin();
   const value_t* stack_end = buffer.stack_end();
-  auto push = [&](const value_t& entry) {
+  auto make_room = [&] {
     if (lists.full()) [[unlikely]] {
       buffer.Grow(lists);
       stack_end = buffer.stack_end();
     }
+  };
+  auto push = [&](const value_t& entry) {
+    make_room();
     *--lists.top = entry;
   };
   auto emit = [&](const value_t& entry) {
-    if (lists.full()) [[unlikely]] {
-      buffer.Grow(lists);
-      stack_end = buffer.stack_end();
-    }
+    make_room();
     *lists.out++ = entry;
   };
   // The current level's stack is empty at its marker, or at the bottom for the top level.
@@ -67,8 +67,8 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
 
   const char* cursor = text;
   ParseState state = ParseState::kOperandExpected;
-  char closing = '\0';  // what ends the current level; NUL at the top level
-  size_t depth = 0;      // open bracket levels
+  // What ends the current level: NUL at the top level, a closing bracket in any other.
+  char closing = '\0';
   value_t token;
 
   for (;;) {
@@ -79,7 +79,6 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       if (c == '(' || c == '{' || c == '[') {
         push(MakeValue(kLevelMarker, uint8_t(closing)));  // restored when this level ends
         closing = ClosingFor(c);
-        ++depth;
         ++cursor;
         state = ParseState::kOperandExpected;
         continue;
@@ -94,13 +93,12 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       // entries only move from the stack to the output.
       while (level_has_entries()) *lists.out++ = *lists.top++;
       if (c == '\0') {
-        if (depth) return fail(error_code::kBracketMismatch, cursor);
+        if (closing != '\0') return fail(error_code::kBracketMismatch, cursor);  // unclosed
         buffer.End(lists);
         return true;
       }
       closing = lists.top->text[0];
       ++lists.top;  // the level's marker
-      --depth;
       state = ParseState::kOperatorExpected;
       continue;
     }
