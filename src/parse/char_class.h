@@ -15,6 +15,7 @@ inline constexpr uint8_t kNameStart = 0x08;  // A to Z, a to z, _
 inline constexpr uint8_t kNameChar = 0x10;   // a name start or a digit
 inline constexpr uint8_t kOperator = 0x20;   // + - * / ^ \ % =
 inline constexpr uint8_t kBracket = 0x40;    // ( ) { } [ ] and the terminating NUL
+inline constexpr uint8_t kOpening = 0x80;    // ( { [
 inline constexpr uint8_t kTokenStart = kNumberStart | kNameStart | kOperator;
 }  // namespace char_class
 
@@ -29,6 +30,7 @@ inline constexpr std::array<uint8_t, 256> kCharClasses = [] {
   classes['_'] = kNameStart | kNameChar;
   for (unsigned char c : {'+', '-', '*', '/', '^', '\\', '%', '='}) classes[c] = kOperator;
   for (unsigned char c : {'(', ')', '{', '}', '[', ']', '\0'}) classes[c] = kBracket;
+  for (unsigned char c : {'(', '{', '['}) classes[c] |= kOpening;
   return classes;
 }();
 

@@ -43,12 +43,8 @@ bool Fail(CompileException& error, uint8_t code, const char* at, const char* sta
 // loop keeps them in registers.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
   TokenBuffer::Cursor lists = buffer.Begin();
-  const value_t* stack_end = buffer.stack_end();
   auto make_room = [&] {
-    if (lists.full()) [[unlikely]] {
-      buffer.Grow(lists);
-      stack_end = buffer.stack_end();
-    }
+    if (lists.full()) [[unlikely]] buffer.Grow(lists);
   };
   auto push = [&](const value_t& entry) {
     make_room();
@@ -58,8 +54,8 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     make_room();
     *lists.out++ = entry;
   };
-  // The current level's stack is empty at its marker, or at the bottom for the top level.
-  auto level_has_entries = [&] { return lists.top != stack_end && lists.top->kind != kLevelMarker; };
+  // A level's stack ends at its marker; the top level's at one pushed first, below all.
+  auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
   auto fail = [&](uint8_t code, const char* at) {
     buffer.End(lists);
     return Fail(error, code, at, text);
@@ -69,6 +65,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   ParseState state = ParseState::kOperandExpected;
   // What ends the current level: NUL at the top level, a closing bracket in any other.
   char closing = '\0';
+  push(MakeValue(kLevelMarker, 0));
   value_t token;
 
   for (;;) {
@@ -76,7 +73,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     const char c = *cursor;
 
     if (Is(c, char_class::kBracket)) {
-      if (c == '(' || c == '{' || c == '[') {
+      if (Is(c, char_class::kOpening)) {
         push(MakeValue(kLevelMarker, uint8_t(closing)));  // restored when this level ends
         closing = ClosingFor(c);
         ++cursor;
@@ -114,7 +111,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       return false;
     }
     const bool is_operator = read == ReadResult::kOperator;
-    if (!is_operator && *cursor != '(' && *cursor != '{' && *cursor != '[') {
+    if (!is_operator && !Is(*cursor, char_class::kOpening)) {
       // Whatever comes next moves an operand to the output before anything else, so it
       // goes there at once. Only an opening bracket lets its contents go first (2(3) is
       // 3, 2), so then the operand waits on the stack.

@@ -1,8 +1,9 @@
 // The one buffer a call works in. The postfix list grows up from its start; the
 // converter's stack of pending tokens and bracket levels grows down from its end. Every
-// non-blank character adds at most one entry to the two together, so a text of up to
-// kInlineEntries characters never leaves the storage inside the object, which lives on
-// the caller's stack; longer texts move to the heap, doubling as they grow.
+// non-blank character adds at most one entry to the two together, besides the one marker
+// at the bottom of the stack, so a text of 4 KiB never leaves the storage inside the
+// object, which lives on the caller's stack; longer texts move to the heap, doubling as
+// they grow.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,6 @@ class TokenBuffer {
     value_t* top;
 
     bool full() const { return out == top; }
-    bool stack_empty(const TokenBuffer& buffer) const { return top == buffer.stack_end(); }
   };
 
   TokenBuffer() = default;
@@ -50,7 +50,6 @@ class TokenBuffer {
     capacity_ = capacity;
     cursor = Begin();
   }
-  const value_t* stack_end() const { return data_ + capacity_; }
 
   // The postfix list.
   value_t* output() { return data_; }

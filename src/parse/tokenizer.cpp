@@ -177,12 +177,12 @@ ReadResult ReadToken(value_t& token, uint8_t& precedence, const char*& cursor, P
     // Only the first six characters count, lower-cased; the rest are read and dropped.
     uint64_t name = 0;  // packed as it is read, so that it never goes through memory
     const char* q = p;
-    for (unsigned kept = 0; Is(*q, kNameChar); ++q) {
-      if (kept < 6) {
-        const char lower = (*q >= 'A' && *q <= 'Z') ? char(*q + ('a' - 'A')) : *q;
-        name |= uint64_t(uint8_t(lower)) << (8 * kept++);
-      }
+    for (unsigned kept = 0; kept < 6 && Is(*q, kNameChar); ++kept, ++q) {
+      const auto c = static_cast<uint8_t>(*q);
+      const auto lower = static_cast<uint8_t>(c + (unsigned(c - 'A') < 26 ? 'a' - 'A' : 0));
+      name |= uint64_t(lower) << (8 * kept);
     }
+    while (Is(*q, kNameChar)) ++q;
     q = SkipBlanks(q);
     cursor = q;
     const FunctionInfo* function = FindFunction(name);
