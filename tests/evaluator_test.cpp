@@ -22,7 +22,7 @@ value_t OpToken(const char* text, ::vantrel::Op op, int8_t arity) {
 value_t RunPostfix(std::initializer_list<value_t> list) {
   TokenBuffer buffer;
   for (const value_t& v : list) buffer.Emit(v);
-  const EvalContext context{DefaultLookup, DefaultAssign, ""};
+  const EvalContext context{DefaultLookup, DefaultAssign};
   value_t result{};
   CompileException error{};
   if (!EvaluatePostfix(context, buffer, result, error)) return Error(char(error.code), error.position);

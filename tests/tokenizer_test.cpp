@@ -1,6 +1,7 @@
 // How the text splits into tokens: numbers, names, signs, and the errors of the text.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +78,21 @@ TEST(Tokens, EveryByteStartsAKnownCase) {
         EXPECT_TRUE(result.kind == VT_INT || result.kind == VT_REAL) << byte;
       }
     }
+  }
+}
+
+// A host may have set another rounding mode; decimals still read as the nearest double,
+// short and long ones alike.
+TEST(Tokens, DecimalsReadTheSameInEveryRoundingMode) {
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    const value_t short_fraction = Eval("0.1", nullptr, nullptr);
+    const value_t long_fraction = Eval("0.10000000000000000000000001", nullptr, nullptr);
+    const value_t negative = Eval("-2.3", nullptr, nullptr);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_TRUE(IsReal(short_fraction, 0.1)) << mode;
+    EXPECT_TRUE(IsReal(long_fraction, 0.1)) << mode;
+    EXPECT_TRUE(IsReal(negative, -2.3)) << mode;
   }
 }
 

@@ -41,7 +41,7 @@ class Conversions : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(Conversions, ToRealAndToInteger) {
   const ConversionCase& c = GetParam();
-  const EvalContext context{DefaultLookup, DefaultAssign, ""};
+  const EvalContext context{DefaultLookup, DefaultAssign};
   EXPECT_EQ(BitsOf(ToReal(context, c.value)), BitsOf(c.real)) << c.label;
   EXPECT_EQ(ToInteger(context, c.value), c.integer) << c.label;
 }
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"kind 0x06", WithKind(0x06, 2.5), 2.5, 0}));
 
 TEST(Conversions, NaNGivesZeroInteger) {
-  const EvalContext context{DefaultLookup, DefaultAssign, ""};
+  const EvalContext context{DefaultLookup, DefaultAssign};
   const value_t nan = Real(std::numeric_limits<double>::quiet_NaN());
   EXPECT_TRUE(std::isnan(ToReal(context, nan)));
   EXPECT_EQ(ToInteger(context, nan), 0);

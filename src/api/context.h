@@ -1,6 +1,7 @@
-// What one call of Eval hands down to every stage: the host's callbacks (or the built-in
-// defaults) and the start of the text. Kept per call, so that calls on several threads,
-// or a callback that evaluates an expression of its own, never see each other's state.
+// What one call of Eval hands down to the evaluation: the host's callbacks, or the
+// built-in defaults. Kept per call (as is the start of the text, which the converter
+// takes as its argument), so that calls on several threads, or a callback that evaluates
+// an expression of its own, never see each other's state.
 #pragma once
 
 #include "vantrel.h"
@@ -10,7 +11,6 @@ namespace vantrel {
 struct EvalContext {
   lookup_t lookup;
   assign_t assign;
-  const char* start;  // error positions are offsets from here
 };
 
 // The callbacks used when the host passes null: every name is the integer 0, and

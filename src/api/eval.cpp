@@ -23,8 +23,7 @@ value_t MakeErrorResult(const CompileException& error) {
 value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
   CompileException error{error_code::kOperandExpected, 0};
   if (!expression) return MakeErrorResult(error);
-  const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign,
-                            expression};
+  const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
   TokenBuffer buffer;
   value_t value;
   if (!ParseExpression(expression, buffer, error) ||

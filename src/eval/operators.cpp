@@ -118,10 +118,7 @@ bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const v
       // cannot be assigned to.
       if (!IsName(left)) return false;
       const value_t value = ResolveName(context, right);
-      char name[8];
-      std::memcpy(name, left.text, 7);
-      name[7] = '\0';
-      context.assign(name, value);
+      context.assign(NameText(left).text, value);
       result = value;
       return true;
     }

@@ -31,7 +31,7 @@ char ClosingFor(char opening) {
 }
 
 bool Fail(CompileException& error, uint8_t code, const char* at, const char* start) {
-  error = {code, static_cast<uint8_t>(at - start)};
+  error = ErrorAt(code, at, start);
   return false;
 }
 

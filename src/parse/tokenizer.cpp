@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cfenv>
 #include <cstring>
 
 #include "eval/operation.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace char_class;
 
 ReadResult Fail(CompileException& error, uint8_t code, const char* at, const char* start) {
-  error = {code, static_cast<uint8_t>(at - start)};
+  error = ErrorAt(code, at, start);
   return ReadResult::kError;
 }
 
@@ -124,9 +125,11 @@ ReadResult ReadNumber(value_t& token, const char*& cursor, const char* p, const 
     }
   }
   double value;
-  if (!has_exponent && significant <= 15 && fraction_digits <= 22) {
-    // Both the digits and the power of ten are exact doubles, so one correctly rounded
-    // division gives the correctly rounded value.
+  if (!has_exponent && significant <= 15 &&
+      (fraction_digits == 0 || (fraction_digits <= 22 && std::fegetround() == FE_TONEAREST))) {
+    // Both the digits and the power of ten are exact doubles, so one division rounded to
+    // nearest gives the correctly rounded value, the one the full conversion gives in any
+    // rounding mode a host may have set; a whole number needs no rounding at all.
     value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
   } else {
     value = ConvertDecimal(digits, q);

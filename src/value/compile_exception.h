@@ -12,6 +12,11 @@ struct CompileException {
 };
 static_assert(sizeof(CompileException) == 2);
 
+// The error with code at the character at, its position counted from start modulo 256.
+inline CompileException ErrorAt(uint8_t code, const char* at, const char* start) {
+  return {code, static_cast<uint8_t>(at - start)};
+}
+
 // All the error codes there are.
 namespace error_code {
 inline constexpr uint8_t kBadCharacter = '!';       // a character that can begin no token

@@ -7,13 +7,8 @@ namespace vantrel {
 
 namespace {
 
-// The host's answer for a name, asked with a NUL-terminated copy of the name's text so
-// that a host answer without a terminator cannot make the library read past the record.
 value_t Lookup(const EvalContext& context, const value_t& name) {
-  char text[8];
-  std::memcpy(text, name.text, 7);
-  text[7] = '\0';
-  return context.lookup(text);
+  return context.lookup(NameText(name).text);
 }
 
 }  // namespace

@@ -62,6 +62,16 @@ inline void WriteResult(value_t* out, const value_t& v) {
   std::memcpy(&out->rval, &v.rval, sizeof v.rval);
 }
 
+// A record's name as the callbacks receive it: NUL-terminated within eight bytes, also
+// when a host answered a name without a terminator.
+struct NameText {
+  explicit NameText(const value_t& v) {
+    std::memcpy(text, v.text, 7);
+    text[7] = '\0';
+  }
+  char text[8];
+};
+
 // A name chain is followed at most this many lookups; a name still unresolved after the
 // last one counts as the integer 0, so a host whose names lead back to themselves
 // cannot hang an evaluation.
