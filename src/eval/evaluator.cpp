@@ -7,57 +7,40 @@
 
 namespace vantrel {
 
-namespace {
-
-// The common frame of every operation: check the arity, pop the operands (right first),
-// let the branch compute, push its one result. stack[0, depth) is the operand stack.
-bool ApplyOperator(const EvalContext& context, const value_t& token, value_t* stack,
-                   size_t& depth, CompileException& error) {
-  const Op op = OpOf(token);
-  const int arity = token.arity;
-  if (arity < 1) {
-    error = {error_code::kCannotApply, 0};
-    return false;
-  }
-  const value_t right = stack[--depth];
-  if (IsUnary(op)) {
-    stack[depth++] = ApplyFunction(context, op, right);
-    return true;
-  }
-  if (arity < 2 || op == Op::kUnknownFunction) {
-    error = {error_code::kCannotApply, 0};
-    return false;
-  }
-  const value_t left = stack[--depth];
-  if (!ApplyBinary(context, op, left, right, stack[depth])) {
-    error = {error_code::kCannotApply, 0};
-    return false;
-  }
-  ++depth;
-  return true;
-}
-
-}  // namespace
-
+// The common frame of every operation: check the arity, take the operands (the right one
+// on top), let the branch compute, leave its one result in their place. The operand
+// stack is [list, top) in the list itself: only entries already read are overwritten.
 bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer, value_t& result,
                      CompileException& error) {
   value_t* const list = buffer.output();
-  const size_t size = buffer.output_size();
-  size_t depth = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (!IsToken(list[i])) {
-      list[depth++] = list[i];  // depth <= i: only entries already read are overwritten
+  const value_t* const end = list + buffer.output_size();
+  auto fail = [&](uint8_t code) {
+    error = {code, 0};
+    return false;
+  };
+  value_t* top = list;
+  for (const value_t* entry = list; entry != end; ++entry) {
+    if (!IsToken(*entry)) {
+      *top++ = *entry;
       continue;
     }
-    const value_t token = list[i];
-    if (static_cast<ptrdiff_t>(depth) < token.arity) {
-      error = {error_code::kTooFewOperands, 0};
-      return false;
+    const Op op = OpOf(*entry);
+    const int arity = entry->arity;
+    if (top - list < arity) return fail(error_code::kTooFewOperands);
+    if (arity < 1) return fail(error_code::kCannotApply);
+    if (IsUnary(op)) {
+      top[-1] = ApplyFunction(context, op, top[-1]);
+      continue;
     }
-    if (!ApplyOperator(context, token, list, depth, error)) return false;
+    if (arity < 2 || op == Op::kUnknownFunction) return fail(error_code::kCannotApply);
+    // The result takes the left operand's place; both are read before it is written.
+    if (!ApplyBinary(context, op, top[-2], top[-1], top[-2])) {
+      return fail(error_code::kCannotApply);
+    }
+    --top;
   }
   // An empty list cannot come from the converter; it counts as the integer 0.
-  result = depth ? list[depth - 1] : MakeInteger(0);
+  result = top != list ? top[-1] : MakeInteger(0);
   return true;
 }
 

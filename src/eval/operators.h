@@ -7,8 +7,9 @@
 
 namespace vantrel {
 
-// Applies a binary op to its operands into result. False only for an assignment whose
-// left operand is no variable name, which is an operation that cannot be applied.
+// Applies a binary op to its operands into result, which may be left itself: both are
+// read before it is written. False only for an assignment whose left operand is no
+// variable name, which is an operation that cannot be applied.
 bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
                  value_t& result);
 

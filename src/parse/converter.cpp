@@ -1,5 +1,7 @@
 #include "parse/converter.h"
 
+#include <array>
+
 #include "parse/char_class.h"
 #include "parse/token.h"
 #include "parse/tokenizer.h"
@@ -9,18 +11,11 @@ namespace vantrel {
 
 namespace {
 
-// An entry on the converter's stack that opens a bracket level; text[0] holds the
-// closing bracket the level expects. No token has this kind.
-constexpr uint8_t kLevelMarker = 0x01;
+using namespace char_class;
 
-// Whether the entry on top of a level's stack moves to the output before an incoming
-// token (an operator of the given precedence, or an operand) is pushed. An operand on
-// the stack moves on before anything.
-bool ShouldPop(const value_t& top, bool incoming_operator, uint8_t incoming_precedence) {
-  if (!IsToken(top)) return true;
-  if (!incoming_operator) return false;
-  return PrecedenceOf(top) >= incoming_precedence;
-}
+// An entry on the converter's stack that opens a bracket level; text[0] holds the
+// closing bracket of the level below, restored when this one ends. No token has this kind.
+constexpr uint8_t kLevelMarker = 0x01;
 
 char ClosingFor(char opening) {
   switch (opening) {
@@ -30,6 +25,12 @@ char ClosingFor(char opening) {
   }
 }
 
+inline constexpr auto kBinaryByChar = [] {
+  std::array<const BinaryInfo*, 256> table{};
+  for (const BinaryInfo& info : kBinaryOperators) table[uint8_t(info.symbol)] = &info;
+  return table;
+}();
+
 bool Fail(CompileException& error, uint8_t code, const char* at, const char* start) {
   error = ErrorAt(code, at, start);
   return false;
@@ -37,91 +38,144 @@ bool Fail(CompileException& error, uint8_t code, const char* at, const char* sta
 
 }  // namespace
 
+// One pass over the text that alternates between two states: an operand is due
+// (opening brackets, signs and functions may come first) and an operator is due (closing
+// brackets may come first). Knowing the state from where the code stands, each character
+// is classified once and each record is made in one piece where it goes.
+//
 // Each bracket level behaves as its own recursive conversion with its own stack, but the
 // levels live on the buffer's stack, one marker each, so that nesting depth costs heap
 // memory, never machine stack. The two lists are reached through locals, so that the
 // loop keeps them in registers.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
   TokenBuffer::Cursor lists = buffer.Begin();
+  // Every step adds at most one entry to the two lists together, so one check before it
+  // is enough.
   auto make_room = [&] {
     if (lists.full()) [[unlikely]] buffer.Grow(lists);
   };
-  auto push = [&](const value_t& entry) {
-    make_room();
-    *--lists.top = entry;
-  };
-  auto emit = [&](const value_t& entry) {
-    make_room();
-    *lists.out++ = entry;
-  };
   // A level's stack ends at its marker; the top level's at one pushed first, below all.
   auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
+  auto move_to_output = [&] { *lists.out++ = *lists.top++; };
+  char closing = '\0';  // what ends the current level: NUL at the top, a bracket below
+  auto open_level = [&](char opening) {
+    make_room();
+    *--lists.top = MakeValue(kLevelMarker, uint8_t(closing));
+    closing = ClosingFor(opening);
+  };
+  // Whatever binds at least as tightly goes to the output first, and so does an operand
+  // that waited for its bracket.
+  auto push_operator = [&](const value_t& token, uint8_t precedence) {
+    while (level_has_entries() &&
+           (!IsToken(*lists.top) || PrecedenceOf(*lists.top) >= precedence)) {
+      move_to_output();
+    }
+    make_room();
+    *--lists.top = token;
+  };
+  // Whatever comes next moves an operand to the output before anything else, so it goes
+  // there at once. Only an opening bracket lets its contents go first (2(3) is 3, 2), so
+  // then the operand waits on the stack.
+  auto place_operand = [&](const value_t& operand, const char* next) {
+    make_room();
+    if (!Is(*next, kOpening)) {
+      *lists.out++ = operand;
+      return;
+    }
+    while (level_has_entries() && !IsToken(*lists.top)) move_to_output();
+    *--lists.top = operand;
+  };
   auto fail = [&](uint8_t code, const char* at) {
     buffer.End(lists);
     return Fail(error, code, at, text);
   };
 
-  const char* cursor = text;
-  ParseState state = ParseState::kOperandExpected;
-  // What ends the current level: NUL at the top level, a closing bracket in any other.
-  char closing = '\0';
-  push(MakeValue(kLevelMarker, 0));
-  value_t token;
-
+  make_room();
+  *--lists.top = MakeValue(kLevelMarker, 0);
+  const char* p = text;
   for (;;) {
-    cursor = SkipBlanks(cursor);
-    const char c = *cursor;
-
-    if (Is(c, char_class::kBracket)) {
-      if (Is(c, char_class::kOpening)) {
-        push(MakeValue(kLevelMarker, uint8_t(closing)));  // restored when this level ends
-        closing = ClosingFor(c);
-        ++cursor;
-        state = ParseState::kOperandExpected;
+    // An operand is due.
+    p = SkipBlanks(p);
+    const char c = *p;
+    const uint8_t classes = ClassOf(c);
+    const bool sign = c == '+' || c == '-';
+    if ((classes & kNumberStart) || (sign && Is(p[1], kNumberStart))) {
+      // A sign directly before a digit or '.' belongs to the number.
+      const NumberLexeme number = ReadNumber(p);
+      if (number.head == 0) return fail(error_code::kMalformedNumber, number.end);
+      p = SkipBlanks(number.end);
+      place_operand(MakeValue(number.head, number.payload), p);
+    } else if (classes & kNameStart) {
+      const NameLexeme name = ReadName(p);
+      p = SkipBlanks(name.end);
+      const FunctionInfo* function = FindFunction(name.word);
+      if (*p == '(' || function) {
+        // Any name before '(' is a function; one that is not built in fails when applied.
+        // A built-in one written without brackets takes the operand that follows.
+        const Op op = function ? function->op : Op::kUnknownFunction;
+        push_operator(MakeOperatorToken(name.word, op, 1, kPrecedenceFunction), kPrecedenceFunction);
         continue;
       }
-      // A closing bracket or the end of the text ends the current level.
-      if (c != '\0') {
-        if (c != closing) return fail(error_code::kBracketMismatch, cursor);
-        ++cursor;
-      }
-      if (state == ParseState::kOperandExpected) return fail(error_code::kOperandExpected, cursor);
-      // The level's stack goes to the output, last pushed first; room is assured, since
-      // entries only move from the stack to the output.
-      while (level_has_entries()) *lists.out++ = *lists.top++;
-      if (c == '\0') {
-        if (closing != '\0') return fail(error_code::kBracketMismatch, cursor);  // unclosed
-        buffer.End(lists);
-        return true;
-      }
-      closing = lists.top->text[0];
-      ++lists.top;  // the level's marker
-      state = ParseState::kOperatorExpected;
+      place_operand(MakeNameToken(name.word), p);
+    } else if (classes & kOpening) {
+      open_level(c);
+      ++p;
       continue;
+    } else if (c == '-') {
+      push_operator(MakeOperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate),
+                    kPrecedenceNegate);
+      ++p;
+      continue;
+    } else if (c == '+') {
+      ++p;  // a unary plus counts as a blank
+      continue;
+    } else if (classes & kBracket) {
+      // A closing bracket or the end of the text where an operand is due.
+      if (c == '\0') return fail(error_code::kOperandExpected, p);
+      if (c != closing) return fail(error_code::kBracketMismatch, p);
+      return fail(error_code::kOperandExpected, p + 1);
+    } else if (!(classes & kTokenStart)) {
+      return fail(error_code::kBadCharacter, p);
+    } else {
+      return fail(error_code::kOperandExpected, p);
     }
 
-    // The converter decides on what ReadToken says, never on the record's fields: read
-    // field by field, the record would be taken apart and put together again in memory,
-    // and each copy of it would wait on that.
-    uint8_t precedence = 0;
-    const ReadResult read = ReadToken(token, precedence, cursor, state, text, error);
-    if (read == ReadResult::kSkipped) continue;
-    if (read == ReadResult::kError) {
-      buffer.End(lists);
-      return false;
+    // An operator is due; p stands on a non-blank.
+    for (;;) {
+      const char d = *p;
+      const uint8_t d_classes = ClassOf(d);
+      if (d_classes & kOperator) {
+        const BinaryInfo& info = *kBinaryByChar[uint8_t(d)];
+        push_operator(MakeOperatorToken(uint8_t(d), info.op, 2, info.precedence), info.precedence);
+        ++p;
+        break;
+      }
+      if (d_classes & kOpening) {
+        open_level(d);
+        ++p;
+        break;
+      }
+      if (d_classes & kBracket) {
+        // A closing bracket or the end of the text ends the current level; its stack goes
+        // to the output, last pushed first.
+        if (d != '\0') {
+          if (d != closing) return fail(error_code::kBracketMismatch, p);
+          ++p;
+        }
+        while (level_has_entries()) move_to_output();
+        if (d == '\0') {
+          if (closing != '\0') return fail(error_code::kBracketMismatch, p);  // unclosed
+          buffer.End(lists);
+          return true;
+        }
+        closing = lists.top->text[0];
+        ++lists.top;  // the level's marker
+        p = SkipBlanks(p);
+        continue;
+      }
+      if (!(d_classes & kTokenStart)) return fail(error_code::kBadCharacter, p);
+      return fail(error_code::kOperatorExpected, p);
     }
-    const bool is_operator = read == ReadResult::kOperator;
-    if (!is_operator && !Is(*cursor, char_class::kOpening)) {
-      // Whatever comes next moves an operand to the output before anything else, so it
-      // goes there at once. Only an opening bracket lets its contents go first (2(3) is
-      // 3, 2), so then the operand waits on the stack.
-      emit(token);
-      continue;
-    }
-    while (level_has_entries() && ShouldPop(*lists.top, is_operator, precedence)) {
-      *lists.out++ = *lists.top++;
-    }
-    push(token);
   }
 }
 

@@ -1,31 +1,34 @@
-// Reads one token at a time for the converter. Brackets and the end of the text are the
-// converter's; the tokenizer is called for every other character.
+// Reads the lexemes of the text: numbers and names. What a lexeme stands for (an operand,
+// a function, a sign) the converter decides from where it stands.
 #pragma once
 
 #include <cstdint>
 
-#include "value/compile_exception.h"
-#include "vantrel.h"
+#include "eval/operation.h"
 
 namespace vantrel {
 
-// What a bracket level expects next; owned by the converter, updated by ReadToken.
-enum class ParseState : uint8_t { kOperandExpected = 0, kOperatorExpected = 1 };
-
-enum class ReadResult : uint8_t {
-  kOperand,   // token holds a number or a variable name
-  kOperator,  // token holds an operator or function token; precedence holds its precedence
-  kSkipped,  // a unary '+' was passed over; nothing was read
-  kError,    // error holds the code and position
+// A number read as the two halves of its record (see MakeValue), so that the converter
+// writes the record straight to where it goes.
+struct NumberLexeme {
+  uint64_t head;     // bytes 0 to 7: VT_INT or VT_REAL; 0 when the number is malformed
+  uint64_t payload;  // bytes 8 to 15
+  const char* end;   // the first character after it, or where a malformed one fails
 };
 
-// Reads the token at *cursor (blanks first skipped) into token, moves *cursor past it and
-// the blanks after it, and updates state. start is the start of the whole text, from
-// which error positions are measured. What the token is comes back apart from it, so
-// that the converter can decide without reading the record's fields: the record is then
-// only ever copied whole, which is the fast way for the processor.
-ReadResult ReadToken(value_t& token, uint8_t& precedence, const char*& cursor, ParseState& state,
-                     const char* start, CompileException& error);
+// Reads the number at p: a digit or '.', or a sign directly before one.
+NumberLexeme ReadNumber(const char* p);
+
+struct NameLexeme {
+  uint64_t word;    // the first six characters, lower-cased, packed as by PackName
+  const char* end;  // the first character after the whole name
+};
+
+// Reads the name at p, which stands on a name's first character.
+NameLexeme ReadName(const char* p);
+
+// The built-in function of that packed name, or nullptr.
+const FunctionInfo* FindFunction(uint64_t word);
 
 // True when name (lower case, NUL-padded to eight bytes) is one of the built-in functions.
 bool IsFunctionName(const char (&name)[8]);
