@@ -30,8 +30,10 @@ value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
       !EvaluatePostfix(context, buffer, value, error)) {
     return MakeErrorResult(error);
   }
-  const value_t result = ResolveName(context, value);
-  return MakeValue(result.kind, PayloadOf(result));  // made whole: see MakeValue
+  // Made whole from kind and payload, which are read from the record where it lies:
+  // see MakeValue.
+  if (IsName(value)) [[unlikely]] value = ResolveNameChain(context, value);
+  return MakeValue(value.kind, PayloadOf(value));
 }
 
 void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign) {

@@ -80,37 +80,37 @@ bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const v
   switch (op) {
     case Op::kAdd: {
       const double a = ToReal(context, left);
-      result = MakeReal(a + ToReal(context, right));
+      StoreReal(&result, a + ToReal(context, right));
       return true;
     }
     case Op::kSubtract: {
       const double a = ToReal(context, left);
-      result = MakeReal(a - ToReal(context, right));
+      StoreReal(&result, a - ToReal(context, right));
       return true;
     }
     case Op::kMultiply: {
       const double a = ToReal(context, left);
-      result = MakeReal(a * ToReal(context, right));
+      StoreReal(&result, a * ToReal(context, right));
       return true;
     }
     case Op::kDivide: {
       const double a = ToReal(context, left);
-      result = MakeReal(a / ToReal(context, right));
+      StoreReal(&result, a / ToReal(context, right));
       return true;
     }
     case Op::kPower: {
       const double y = ToReal(context, right);  // the exponent is converted first
-      result = MakeReal(Power(ToReal(context, left), y));
+      StoreReal(&result, Power(ToReal(context, left), y));
       return true;
     }
     case Op::kRemainder: {
       const double y = ToReal(context, right);
-      result = MakeReal(Remainder(ToReal(context, left), y));
+      StoreReal(&result, Remainder(ToReal(context, left), y));
       return true;
     }
     case Op::kIntegerDivide: {
       const int32_t a = ToInteger(context, left);
-      result = MakeInteger(IntegerDivide(a, ToInteger(context, right)));
+      StoreInteger(&result, IntegerDivide(a, ToInteger(context, right)));
       return true;
     }
     case Op::kAssign: {

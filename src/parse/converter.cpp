@@ -60,30 +60,30 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   char closing = '\0';  // what ends the current level: NUL at the top, a bracket below
   auto open_level = [&](char opening) {
     make_room();
-    *--lists.top = MakeValue(kLevelMarker, uint8_t(closing));
+    StoreRecord(--lists.top, {kLevelMarker, uint8_t(closing)});
     closing = ClosingFor(opening);
   };
   // Whatever binds at least as tightly goes to the output first, and so does an operand
   // that waited for its bracket.
-  auto push_operator = [&](const value_t& token, uint8_t precedence) {
+  auto push_operator = [&](RecordHalves token, uint8_t precedence) {
     while (level_has_entries() &&
            (!IsToken(*lists.top) || PrecedenceOf(*lists.top) >= precedence)) {
       move_to_output();
     }
     make_room();
-    *--lists.top = token;
+    StoreRecord(--lists.top, token);
   };
   // Whatever comes next moves an operand to the output before anything else, so it goes
   // there at once. Only an opening bracket lets its contents go first (2(3) is 3, 2), so
   // then the operand waits on the stack.
-  auto place_operand = [&](const value_t& operand, const char* next) {
+  auto place_operand = [&](RecordHalves operand, const char* next) {
     make_room();
     if (!Is(*next, kOpening)) {
-      *lists.out++ = operand;
+      StoreRecord(lists.out++, operand);
       return;
     }
     while (level_has_entries() && !IsToken(*lists.top)) move_to_output();
-    *--lists.top = operand;
+    StoreRecord(--lists.top, operand);
   };
   auto fail = [&](uint8_t code, const char* at) {
     buffer.End(lists);
@@ -91,7 +91,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   };
 
   make_room();
-  *--lists.top = MakeValue(kLevelMarker, 0);
+  StoreRecord(--lists.top, {kLevelMarker, 0});
   const char* p = text;
   for (;;) {
     // An operand is due.
@@ -104,7 +104,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       const NumberLexeme number = ReadNumber(p);
       if (number.head == 0) return fail(error_code::kMalformedNumber, number.end);
       p = SkipBlanks(number.end);
-      place_operand(MakeValue(number.head, number.payload), p);
+      place_operand({number.head, number.payload}, p);
     } else if (classes & kNameStart) {
       const NameLexeme name = ReadName(p);
       p = SkipBlanks(name.end);
@@ -113,16 +113,16 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         // Any name before '(' is a function; one that is not built in fails when applied.
         // A built-in one written without brackets takes the operand that follows.
         const Op op = function ? function->op : Op::kUnknownFunction;
-        push_operator(MakeOperatorToken(name.word, op, 1, kPrecedenceFunction), kPrecedenceFunction);
+        push_operator(OperatorToken(name.word, op, 1, kPrecedenceFunction), kPrecedenceFunction);
         continue;
       }
-      place_operand(MakeNameToken(name.word), p);
+      place_operand(NameToken(name.word), p);
     } else if (classes & kOpening) {
       open_level(c);
       ++p;
       continue;
     } else if (c == '-') {
-      push_operator(MakeOperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate),
+      push_operator(OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate),
                     kPrecedenceNegate);
       ++p;
       continue;
@@ -146,7 +146,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       const uint8_t d_classes = ClassOf(d);
       if (d_classes & kOperator) {
         const BinaryInfo& info = *kBinaryByChar[uint8_t(d)];
-        push_operator(MakeOperatorToken(uint8_t(d), info.op, 2, info.precedence), info.precedence);
+        push_operator(OperatorToken(uint8_t(d), info.op, 2, info.precedence), info.precedence);
         ++p;
         break;
       }

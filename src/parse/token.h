@@ -31,16 +31,22 @@ inline uint64_t PackName(const char (&name)[8]) {
 }
 
 // The seven text bytes come from name; byte 15 is the arity.
-inline value_t MakeOperatorToken(uint64_t name, Op op, int8_t arity, uint8_t precedence) {
+inline RecordHalves OperatorToken(uint64_t name, Op op, int8_t arity, uint8_t precedence) {
   const uint64_t head =
       VT_KIND_TOKEN | uint64_t(static_cast<uint8_t>(op)) << 8 | uint64_t(precedence) << 16;
-  return MakeValue(head, (name & 0x00FFFFFFFFFFFFFF) | uint64_t(uint8_t(arity)) << 56);
+  return {head, (name & 0x00FFFFFFFFFFFFFF) | uint64_t(uint8_t(arity)) << 56};
 }
 
 // Byte 15 holds 1, which means nothing for a name; kept as the record's documented form.
-inline value_t MakeNameToken(uint64_t name) {
-  return MakeValue(VT_KIND_NAME, (name & 0x00FFFFFFFFFFFFFF) | uint64_t{1} << 56);
+inline RecordHalves NameToken(uint64_t name) {
+  return {VT_KIND_NAME, (name & 0x00FFFFFFFFFFFFFF) | uint64_t{1} << 56};
 }
+
+inline value_t MakeOperatorToken(uint64_t name, Op op, int8_t arity, uint8_t precedence) {
+  return MakeValue(OperatorToken(name, op, arity, precedence));
+}
+
+inline value_t MakeNameToken(uint64_t name) { return MakeValue(NameToken(name)); }
 
 // name: up to six characters, NUL-padded to eight bytes.
 inline value_t MakeOperatorToken(const char (&name)[8], Op op, int8_t arity, uint8_t precedence) {

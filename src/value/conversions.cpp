@@ -13,8 +13,7 @@ value_t Lookup(const EvalContext& context, const value_t& name) {
 
 }  // namespace
 
-value_t ResolveName(const EvalContext& context, const value_t& v) {
-  if (!IsName(v)) return v;  // the usual case, copied whole
+value_t ResolveNameChain(const EvalContext& context, const value_t& v) {
   value_t current = v;
   for (int lookups = 0; IsName(current); ++lookups) {
     if (lookups == kMaxLookupsPerResolution) return MakeInteger(0);
@@ -23,8 +22,7 @@ value_t ResolveName(const EvalContext& context, const value_t& v) {
   return current;
 }
 
-// The conversions test the number bits before the name bits, and in opposite orders.
-double ToReal(const EvalContext& context, const value_t& v) {
+double NameToReal(const EvalContext& context, const value_t& v) {
   value_t current = v;
   for (int lookups = 0;; ++lookups) {
     if (IsReal(current)) return current.rval;
@@ -34,7 +32,7 @@ double ToReal(const EvalContext& context, const value_t& v) {
   }
 }
 
-int32_t ToInteger(const EvalContext& context, const value_t& v) {
+int32_t NameToInteger(const EvalContext& context, const value_t& v) {
   value_t current = v;
   for (int lookups = 0;; ++lookups) {
     if (IsInteger(current)) return current.ival;

@@ -43,11 +43,37 @@ inline value_t MakeValue(uint64_t head, uint64_t payload) {
 #endif
 }
 
+// A record's two halves, the form in which a record is handed on before it is stored: a
+// plain pair stays in registers, where a value_t, with its union, would be put together
+// in memory first.
+struct RecordHalves {
+  uint64_t head;
+  uint64_t payload;
+};
+
+inline value_t MakeValue(RecordHalves halves) { return MakeValue(halves.head, halves.payload); }
+
+// Writes a record from its halves with one 16-byte store, with no value_t in between
+// that the compiler would first build on the machine stack.
+inline void StoreRecord(value_t* to, RecordHalves halves) {
+#if defined(__GNUC__)
+  typedef uint64_t Halves __attribute__((vector_size(16)));
+  const Halves joined = {halves.head, halves.payload};
+  std::memcpy(to, &joined, sizeof joined);
+#else
+  *to = MakeValue(halves);
+#endif
+}
+
 // Only kind and the payload carry meaning; the reserved bytes are zeroed so that records
 // made by the library are reproducible byte for byte.
 inline value_t MakeInteger(int32_t i) { return MakeValue(VT_INT, static_cast<uint32_t>(i)); }
 
 inline value_t MakeReal(double r) { return MakeValue(VT_REAL, std::bit_cast<uint64_t>(r)); }
+
+inline void StoreReal(value_t* to, double r) { StoreRecord(to, {VT_REAL, std::bit_cast<uint64_t>(r)}); }
+
+inline void StoreInteger(value_t* to, int32_t i) { StoreRecord(to, {VT_INT, static_cast<uint32_t>(i)}); }
 
 // Bytes 8 to 15 of a record as one word.
 inline uint64_t PayloadOf(const value_t& v) {
@@ -77,18 +103,37 @@ struct NameText {
 // cannot hang an evaluation.
 inline constexpr int kMaxLookupsPerResolution = 1024;
 
+// The conversions when v is a variable name: its value through lookup, converted.
+value_t ResolveNameChain(const EvalContext& context, const value_t& v);
+double NameToReal(const EvalContext& context, const value_t& v);
+int32_t NameToInteger(const EvalContext& context, const value_t& v);
+
 // Resolves v through lookup while it is a variable name.
-value_t ResolveName(const EvalContext& context, const value_t& v);
+inline value_t ResolveName(const EvalContext& context, const value_t& v) {
+  return IsName(v) ? ResolveNameChain(context, v) : v;
+}
+
+// The conversions test the number bits before the name bits, and in opposite orders.
+// Numbers are read straight from the record where it lies; copying it first would make
+// the read wait for the copy.
 
 // v as a double: rval, ival, or the value of a name; any other kind gives 0.0.
-double ToReal(const EvalContext& context, const value_t& v);
-
-// v as a signed 32-bit integer: ival, rval truncated with wrap-around, or the value of a
-// name; any other kind gives 0.
-int32_t ToInteger(const EvalContext& context, const value_t& v);
+inline double ToReal(const EvalContext& context, const value_t& v) {
+  if (IsReal(v)) return v.rval;
+  if (IsInteger(v)) return v.ival;
+  return IsName(v) ? NameToReal(context, v) : 0.0;
+}
 
 // Truncation of a double toward zero, wrapped modulo 2^32; 0 for NaN, infinities and
 // magnitudes of 2^63 or more.
 int32_t TruncateToInteger(double r);
+
+// v as a signed 32-bit integer: ival, rval truncated with wrap-around, or the value of a
+// name; any other kind gives 0.
+inline int32_t ToInteger(const EvalContext& context, const value_t& v) {
+  if (IsInteger(v)) return v.ival;
+  if (IsReal(v)) return TruncateToInteger(v.rval);
+  return IsName(v) ? NameToInteger(context, v) : 0;
+}
 
 }  // namespace vantrel
