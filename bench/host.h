@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "vantrel.h"
 
@@ -21,6 +23,10 @@ inline constexpr std::array<Variable, 9> kVariables = {{
 // Vantrel's lookup callback, as a host would write it: the name searched in a small
 // table; any other name (degree mode's "$deg" among them) is the integer 0.
 value_t LookupVariable(const char* name);
+
+// The names one evaluation of text looks up, in order, each as the eight bytes the
+// lookup callback receives.
+std::vector<std::array<char, 8>> LookupsOf(const std::string& text);
 
 // The names of kVariables, comma-separated, as fparser takes them.
 const char* VariableList();

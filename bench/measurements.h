@@ -31,6 +31,10 @@ struct CorpusResult {
   // The whole corpus evaluated in one loop, over the lines that every library parses.
   size_t common_lines = 0;
   std::array<double, kLibraryCount> whole_ns_per_call{NAN, NAN, NAN, NAN};
+  // The host's lookups alone, replayed as Vantrel makes them over those lines: the part
+  // of Vantrel's time that belongs to the host, which no evaluator calling back avoids.
+  double host_ns_per_call = NAN;
+  double lookups_per_call = 0;
 };
 
 struct LinearCase {

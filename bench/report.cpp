@@ -94,6 +94,12 @@ bool PrintCorpus(std::ostream& out, const CorpusResult& corpus) {
                 "  vantrel %.1f   fparser %.1f   muparser %.1f\n",
                 corpus.common_lines, whole[kVantrel], whole[kFparser], whole[kMuparser]);
   out << line;
+  std::snprintf(line, sizeof line,
+                "  of Vantrel's time, the host's %.1f lookups per call alone take %.1f ns/call\n"
+                "  (the targets leave %.1f ns/call against fparser, %.1f against muparser)\n",
+                corpus.lookups_per_call, corpus.host_ns_per_call, whole[kFparser] / kFparserTarget,
+                whole[kMuparser] / kMuparserTarget);
+  out << line;
 
   const bool fp_met = fp_whole >= kFparserTarget;
   const bool mu_met = mu_whole >= kMuparserTarget;

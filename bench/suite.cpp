@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "allocation_counter.h"
 #include "host.h"
@@ -150,6 +151,25 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
   Register(prefix + "vantrel", &result.whole_ns_per_call[kVantrel], calls, whole(CallVantrel));
   Register(prefix + "fparser", &result.whole_ns_per_call[kFparser], calls, whole(CallFparser));
   Register(prefix + "muparser", &result.whole_ns_per_call[kMuparser], calls, whole(CallMuparser));
+
+  // The same lookups, made through a pointer as Eval makes them, with nothing around them.
+  auto names = std::make_shared<std::vector<std::array<char, 8>>>();
+  for (const std::string* text : common) {
+    const auto lookups = LookupsOf(*text);
+    names->insert(names->end(), lookups.begin(), lookups.end());
+  }
+  result.lookups_per_call = static_cast<double>(names->size()) / calls;
+  Register(prefix + "host-lookups", &result.host_ns_per_call, calls,
+           [names](benchmark::State& state) {
+             lookup_t lookup = LookupVariable;
+             for (auto _ : state) {
+               benchmark::DoNotOptimize(lookup);  // called through an opaque pointer
+               for (const auto& name : *names) {
+                 value_t value = lookup(name.data());
+                 benchmark::DoNotOptimize(value);
+               }
+             }
+           });
   return result;
 }
 

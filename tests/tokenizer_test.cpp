@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "parse/tokenizer.h"
 #include "support/postfix.h"
 #include "support/recording_host.h"
+#include "support/values.h"
 
 namespace vantrel::testing {
 namespace {
@@ -93,6 +95,21 @@ TEST(Tokens, DecimalsReadTheSameInEveryRoundingMode) {
     EXPECT_TRUE(IsReal(short_fraction, 0.1)) << mode;
     EXPECT_TRUE(IsReal(long_fraction, 0.1)) << mode;
     EXPECT_TRUE(IsReal(negative, -2.3)) << mode;
+  }
+}
+
+// Short decimals are gathered and converted on the spot, the rest by the full conversion;
+// at the edges between the two every literal still reads as the nearest double.
+TEST(Tokens, DecimalsAreCorrectlyRoundedOnBothSidesOfTheShortForm) {
+  for (const char* text :
+       {"9007199254740992", "9007199254740993", "9007199254740995", "18014398509481985",
+        "1234567890123456789", "12345678901234567890", "99999999999999999999",
+        "900719925474099.3", "9007199254740.993", "0.9007199254740993",
+        "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000001",
+        "123456789012345678.9", "4.35", "0.3", "2.675", "00000000000000000000001.5"}) {
+    const value_t result = Eval(text, nullptr, nullptr);
+    ASSERT_EQ(result.kind, VT_REAL) << text;
+    EXPECT_EQ(BitsOf(result.rval), BitsOf(std::strtod(text, nullptr))) << text;
   }
 }
 

@@ -43,6 +43,13 @@ static_assert([] {
   return used == std::size(kFunctions);
 }(), "the function names must hash without collision");
 
+// Each byte with A to Z lower-cased, by plain ASCII as the character classes are.
+inline constexpr auto kLowerCase = [] {
+  std::array<uint8_t, 256> lower{};
+  for (int c = 0; c < 256; ++c) lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  return lower;
+}();
+
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -131,9 +138,7 @@ NameLexeme ReadName(const char* p) {
   uint64_t word = 0;  // packed as it is read, so that it never goes through memory
   const char* q = p;
   for (unsigned kept = 0; kept < 6 && Is(*q, kNameChar); ++kept, ++q) {
-    const auto c = static_cast<uint8_t>(*q);
-    const auto lower = static_cast<uint8_t>(c + (unsigned(c - 'A') < 26 ? 'a' - 'A' : 0));
-    word |= uint64_t(lower) << (8 * kept);
+    word |= uint64_t(kLowerCase[static_cast<uint8_t>(*q)]) << (8 * kept);
   }
   while (Is(*q, kNameChar)) ++q;
   return {word, q};

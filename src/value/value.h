@@ -92,8 +92,9 @@ inline void WriteResult(value_t* out, const value_t& v) {
 // when a host answered a name without a terminator.
 struct NameText {
   explicit NameText(const value_t& v) {
-    std::memcpy(text, v.text, 7);
-    text[7] = '\0';
+    // One word copied with its last byte cleared, rather than seven single bytes.
+    const uint64_t word = PayloadOf(v) & 0x00FFFFFFFFFFFFFF;
+    std::memcpy(text, &word, sizeof word);
   }
   char text[8];
 };
