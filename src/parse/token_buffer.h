@@ -2,8 +2,8 @@
 // converter's stack of pending tokens and bracket levels grows down from its end. Every
 // non-blank character adds at most one entry to the two together, besides the one marker
 // at the bottom of the stack, so a text of 4 KiB never leaves the storage inside the
-// object, which lives on the caller's stack; longer texts move to the heap, doubling as
-// they grow.
+// object, which lives on the caller's stack; longer texts move to the heap, growing four
+// times at a step, so that what is copied on the way stays a third of the final size.
 #pragma once
 
 #include <cstddef>
@@ -37,10 +37,10 @@ class TokenBuffer {
     output_size_ = size_t(cursor.out - data_);
     stack_size_ = size_t(data_ + capacity_ - cursor.top);
   }
-  // Doubles the storage, keeping both lists; the cursor follows.
+  // Makes the storage four times larger, keeping both lists; the cursor follows.
   void Grow(Cursor& cursor) {
     End(cursor);
-    const size_t capacity = capacity_ * 2;
+    const size_t capacity = capacity_ * 4;
     auto data = std::make_unique_for_overwrite<value_t[]>(capacity);
     std::memcpy(data.get(), data_, output_size_ * sizeof(value_t));
     std::memcpy(data.get() + capacity - stack_size_, data_ + capacity_ - stack_size_,

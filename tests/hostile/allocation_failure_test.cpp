@@ -1,8 +1,8 @@
 // An allocation that fails inside Eval comes out of it as std::bad_alloc, unchanged, with
 // everything the call had allocated released, and the next call works. Texts long enough
 // to leave the inline buffer are walked through every allocation they make. The lengths
-// count buffer entries (a token or an open bracket level each), chosen to need one to five
-// doublings of the buffer.
+// count buffer entries (a token or an open bracket level each), chosen to need one to four
+// growths of the buffer, each to four times its size.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +16,7 @@
 namespace vantrel::testing {
 namespace {
 
-const size_t kLengths[] = {5000, 9000, 20000, 40000, 100000};
+const size_t kLengths[] = {5000, 20000, 70000, 300000};
 
 value_t VANTREL_CALLBACK AnswerOne(const char*) { return Real(1.0); }
 int assignments = 0;
@@ -121,7 +121,7 @@ TEST_P(AllocationFailure, EveryAllocationOfTheCallMayFail) {
   }
 }
 
-// The doublings are what make the walk above meaningful: the longest text reaches several.
+// The growths are what make the walk above meaningful: the longest text reaches several.
 TEST(AllocationCount, LongerTextsAllocateMoreOften) {
   size_t previous = 0;
   for (const size_t length : kLengths) {
