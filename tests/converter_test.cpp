@@ -54,5 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PostfixCase{"2*+", "error \" at 3"}, PostfixCase{"( )", "error \" at 3"},
                       PostfixCase{"+", "error \" at 1"}, PostfixCase{"(+)", "error \" at 3"}));
 
+// Levels of one kind directly inside each other share one stack entry; each still ends
+// with its own bracket and keeps its own operators.
+INSTANTIATE_TEST_SUITE_P(
+    SharedLevels, Postfix,
+    ::testing::Values(PostfixCase{"((1+2)*3)", "1 2 + 3 *"}, PostfixCase{"(((1)))+((2))", "1 2 +"},
+                      PostfixCase{"((2)(3))", "2 3"}, PostfixCase{"((2(3)))", "3 2"},
+                      PostfixCase{"2((3))", "3 2"}, PostfixCase{"{{{1}}}*[[2]]", "1 2 *"},
+                      PostfixCase{"(((a-b)*c)/d)", "a b - c * d /"},
+                      PostfixCase{"((1)+((2)*(3)))", "1 2 3 * +"},
+                      PostfixCase{"(([(1)]))", "1"}, PostfixCase{"[[(1+[[2]])]]", "1 2 +"},
+                      PostfixCase{"-((-(1)))", "1 neg neg"}, PostfixCase{"sin((cos((1))))", "1 cos sin"},
+                      PostfixCase{"(((1]))", "error $ at 4"}, PostfixCase{"(((1))", "error $ at 6"},
+                      PostfixCase{"((1)))", "error $ at 5"}, PostfixCase{"((()))", "error \" at 4"},
+                      PostfixCase{"[[(1)]", "error $ at 6"}, PostfixCase{"(((1)]", "error $ at 5"}));
+
 }  // namespace
 }  // namespace vantrel::testing

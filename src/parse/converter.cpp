@@ -1,6 +1,8 @@
 #include "parse/converter.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "parse/char_class.h"
 #include "parse/token.h"
@@ -15,7 +17,19 @@ using namespace char_class;
 
 // An entry on the converter's stack that opens a bracket level; text[0] holds the
 // closing bracket of the level below, restored when this one ends. No token has this kind.
+// Levels opened one directly inside the other with the same bracket, as in "(((", share
+// one marker: the upper half of its payload counts the levels beyond the first, so that
+// depth of that kind costs no memory at all.
 constexpr uint8_t kLevelMarker = 0x01;
+constexpr uint64_t kOneMoreLevel = uint64_t{1} << 32;
+constexpr uint64_t kMostSharedLevels = 0xFFFFFFFF;
+
+uint64_t SharedLevels(const value_t& marker) { return PayloadOf(marker) >> 32; }
+
+void AddToPayload(value_t& entry, uint64_t amount) {
+  const uint64_t payload = PayloadOf(entry) + amount;
+  std::memcpy(&entry.rval, &payload, sizeof payload);
+}
 
 char ClosingFor(char opening) {
   switch (opening) {
@@ -58,10 +72,31 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
   auto move_to_output = [&] { *lists.out++ = *lists.top++; };
   char closing = '\0';  // what ends the current level: NUL at the top, a bracket below
-  auto open_level = [&](char opening) {
-    make_room();
-    StoreRecord(--lists.top, {kLevelMarker, uint8_t(closing)});
-    closing = ClosingFor(opening);
+  // Opens the levels of a run of one opening bracket, [run, end). Once a level and the one
+  // below it end with the same bracket and the current level has nothing on the stack, the
+  // new level shares the current marker, and so does the rest of the run, at one stroke.
+  auto open_levels = [&](const char* run, const char* end) {
+    const char inner = ClosingFor(*run);
+    uint64_t count = uint64_t(end - run);
+    while (count > 0) {
+      value_t& top = *lists.top;
+      if (top.kind == kLevelMarker && inner == closing && top.text[0] == closing) {
+        const uint64_t shared = std::min(count, kMostSharedLevels - SharedLevels(top));
+        AddToPayload(top, shared * kOneMoreLevel);
+        count -= shared;
+        if (count == 0) break;
+      }
+      make_room();
+      StoreRecord(--lists.top, {kLevelMarker, uint8_t(closing)});
+      closing = inner;
+      --count;
+    }
+  };
+  auto open_run = [&](const char*& at) {
+    const char* end = at + 1;
+    while (*end == *at) ++end;
+    open_levels(at, end);
+    at = end;
   };
   // Whatever binds at least as tightly goes to the output first, and so does an operand
   // that waited for its bracket.
@@ -118,8 +153,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       }
       place_operand(NameToken(name.word), p);
     } else if (classes & kOpening) {
-      open_level(c);
-      ++p;
+      open_run(p);
       continue;
     } else if (c == '-') {
       push_operator(OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate),
@@ -151,8 +185,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         break;
       }
       if (d_classes & kOpening) {
-        open_level(d);
-        ++p;
+        open_run(p);
         break;
       }
       if (d_classes & kBracket) {
@@ -169,7 +202,11 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
           return true;
         }
         closing = lists.top->text[0];
-        ++lists.top;  // the level's marker
+        if (SharedLevels(*lists.top) != 0) {
+          AddToPayload(*lists.top, 0 - kOneMoreLevel);  // the marker stays for the others
+        } else {
+          ++lists.top;  // the level's marker
+        }
         p = SkipBlanks(p);
         continue;
       }

@@ -44,9 +44,11 @@ const TextKind kKinds[] = {
      [](size_t n) {
        return LongText{SumOf("x", n), Real(Terms(SumOf("x", n)))};
      }},
-    {"NestedBrackets",
+    {"NestedBracketsOfEveryKind",
      [](size_t n) {
-       return LongText{Repeat("(", n) + "1" + Repeat(")", n), Real(1.0)};
+       // Levels of one kind share their marker; three kinds in turn need one each.
+       const size_t depth = n / 3;
+       return LongText{Repeat("([{", depth) + "1" + Repeat("}])", depth), Real(1.0)};
      }},
     {"NestedNegations",
      [](size_t n) {
@@ -131,6 +133,17 @@ TEST(AllocationCount, LongerTextsAllocateMoreOften) {
     const size_t reached = AllocationsSinceArmed();
     EXPECT_GT(reached, previous) << length << " characters";
     previous = reached;
+  }
+}
+
+// Brackets of one kind opened one inside the other share one entry, however deep.
+TEST(AllocationCount, NestingOfOneKindTakesNoMemory) {
+  for (const char* pair : {"()", "[]", "{}"}) {
+    const std::string text = Repeat(std::string(1, pair[0]), 1000000) + "1+2" +
+                             Repeat(std::string(1, pair[1]), 1000000);
+    ArmAllocationFailure(0);
+    EXPECT_TRUE(SameResult(Eval(text.c_str(), nullptr, nullptr), Real(3.0))) << pair;
+    EXPECT_EQ(AllocationsSinceArmed(), 0u) << pair;
   }
 }
 
