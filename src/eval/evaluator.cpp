@@ -27,12 +27,11 @@ bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer, value_t& r
     const Op op = OpOf(*entry);
     const int arity = entry->arity;
     if (top - list < arity) return fail(error_code::kTooFewOperands);
-    if (arity < 1) return fail(error_code::kCannotApply);
+    if (arity < MinimumArity(op)) return fail(error_code::kCannotApply);
     if (IsUnary(op)) {
       top[-1] = ApplyFunction(context, op, top[-1]);
       continue;
     }
-    if (arity < 2 || op == Op::kUnknownFunction) return fail(error_code::kCannotApply);
     // The result takes the left operand's place; both are read before it is written.
     if (!ApplyBinary(context, op, top[-2], top[-1], top[-2])) {
       return fail(error_code::kCannotApply);
