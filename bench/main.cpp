@@ -5,7 +5,11 @@
 //
 // --corpus defaults to the corpus kept beside this program, --public to the public
 // corpus at ../shared/bench/bench_expr.txt from the project root (or $VANTREL_PUBLIC_CORPUS).
-// Without --benchmark_min_time each benchmark runs for 0.05 s.
+// Without --benchmark_min_time each benchmark runs for 0.05 s; without
+// --benchmark_repetitions each runs 5 times, the repetitions of all benchmarks in random
+// order (--benchmark_enable_random_interleaving), and the median counts. On a shared
+// machine whose speed drifts, that keeps two benchmarks that are compared from being
+// measured in different phases of the drift.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -75,7 +79,27 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
+// argv with the defaults above for the flags the caller did not give.
+std::vector<char*> WithDefaultFlags(int argc, char** argv) {
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  auto given = [&](const char* flag) {
+    for (int i = 1; i < argc; ++i) {
+      if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    }
+    return false;
+  };
+  if (!given("--benchmark_repetitions")) args.push_back(repetitions);
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+  args.push_back(nullptr);
+  return args;
+}
+
 int main(int argc, char** argv) {
+  std::vector<char*> args = WithDefaultFlags(argc, argv);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
