@@ -58,8 +58,8 @@ bool Fail(CompileException& error, uint8_t code, const char* at, const char* sta
 // is classified once and each record is made in one piece where it goes.
 //
 // Each bracket level behaves as its own recursive conversion with its own stack, but the
-// levels live on the buffer's stack, one marker each, so that nesting depth costs heap
-// memory, never machine stack. The two lists are reached through locals, so that the
+// levels live on the buffer's stack as markers, so that nesting depth costs heap memory
+// at most, never machine stack. The two lists are reached through locals, so that the
 // loop keeps them in registers.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
   TokenBuffer::Cursor lists = buffer.Begin();
