@@ -42,18 +42,11 @@ inline RecordHalves NameToken(uint64_t name) {
   return {VT_KIND_NAME, (name & 0x00FFFFFFFFFFFFFF) | uint64_t{1} << 56};
 }
 
-inline value_t MakeOperatorToken(uint64_t name, Op op, int8_t arity, uint8_t precedence) {
-  return MakeValue(OperatorToken(name, op, arity, precedence));
-}
-
-inline value_t MakeNameToken(uint64_t name) { return MakeValue(NameToken(name)); }
-
-// name: up to six characters, NUL-padded to eight bytes.
+// A whole operator token, as hand-made postfix lists need it; name: up to six
+// characters, NUL-padded to eight bytes.
 inline value_t MakeOperatorToken(const char (&name)[8], Op op, int8_t arity, uint8_t precedence) {
-  return MakeOperatorToken(PackName(name), op, arity, precedence);
+  return MakeValue(OperatorToken(PackName(name), op, arity, precedence));
 }
-
-inline value_t MakeNameToken(const char (&name)[8]) { return MakeNameToken(PackName(name)); }
 
 inline Op OpOf(const value_t& token) { return static_cast<Op>(token.reserved[0]); }
 inline uint8_t PrecedenceOf(const value_t& token) { return token.reserved[1]; }
