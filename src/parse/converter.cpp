@@ -72,12 +72,16 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
   auto move_to_output = [&] { *lists.out++ = *lists.top++; };
   char closing = '\0';  // what ends the current level: NUL at the top, a bracket below
-  // Opens the levels of a run of one opening bracket, [run, end). Once a level and the one
-  // below it end with the same bracket and the current level has nothing on the stack, the
-  // new level shares the current marker, and so does the rest of the run, at one stroke.
-  auto open_levels = [&](const char* run, const char* end) {
-    const char inner = ClosingFor(*run);
-    uint64_t count = uint64_t(end - run);
+  // Opens the levels of the run of one opening bracket that starts at at, and moves at
+  // past it. Once a level and the one below it end with the same bracket and the current
+  // level has nothing on the stack, the new level shares the current marker, and so does
+  // the rest of the run, at one stroke.
+  auto open_run = [&](const char*& at) {
+    const char* end = at + 1;
+    while (*end == *at) ++end;
+    const char inner = ClosingFor(*at);
+    uint64_t count = uint64_t(end - at);
+    at = end;
     while (count > 0) {
       value_t& top = *lists.top;
       if (top.kind == kLevelMarker && inner == closing && top.text[0] == closing) {
@@ -91,12 +95,6 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       closing = inner;
       --count;
     }
-  };
-  auto open_run = [&](const char*& at) {
-    const char* end = at + 1;
-    while (*end == *at) ++end;
-    open_levels(at, end);
-    at = end;
   };
   // Whatever binds at least as tightly goes to the output first, and so does an operand
   // that waited for its bracket.

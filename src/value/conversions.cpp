@@ -9,13 +9,10 @@ namespace vantrel {
 
 namespace {
 
-// The name as the callbacks receive it: a copy that ends within eight bytes, for a name
-// a host answered, whose seven text bytes need not end in a NUL.
+// A name a host answered, as the callbacks receive it: its seven text bytes need not end
+// in a NUL, so they are copied into eight that do.
 RecordHalves LookupHalves(const EvalContext& context, const RecordHalves& name) {
-  char text[8];
-  const uint64_t word = name.payload & 0x00FFFFFFFFFFFFFF;
-  std::memcpy(text, &word, sizeof word);
-  return std::bit_cast<RecordHalves>(context.lookup(text));
+  return std::bit_cast<RecordHalves>(context.lookup(NameText(name.payload).text));
 }
 
 // The first lookup of a name from the expression reads the name where it lies: read
@@ -27,14 +24,26 @@ RecordHalves FirstLookup(const EvalContext& context, const value_t& name) {
 }
 
 uint8_t KindOf(const RecordHalves& r) { return static_cast<uint8_t>(r.head); }
-bool IsName(const RecordHalves& r) { return (KindOf(r) & VT_KIND_NAME) == VT_KIND_NAME; }
+
+// Each follows the chain from a name, reading every answer as the conversion reads a
+// record; the bound counts the first lookup too.
+template <typename Number, typename Read>
+Number FollowChain(const EvalContext& context, const value_t& v, Read read) {
+  RecordHalves current = FirstLookup(context, v);
+  for (int lookups = 1;; ++lookups) {
+    Number number{};
+    const Reading reading = read(KindOf(current), current.payload, number);
+    if (reading == Reading::kNumber) return number;
+    if (reading == Reading::kNeither || lookups == kMaxLookupsPerResolution) return Number{};
+    current = LookupHalves(context, current);
+  }
+}
 
 }  // namespace
 
-// Each follows the chain from a name; the bound counts the first lookup too.
 value_t ResolveNameChain(const EvalContext& context, const value_t& v) {
   RecordHalves current = FirstLookup(context, v);
-  for (int lookups = 1; IsName(current); ++lookups) {
+  for (int lookups = 1; IsNameKind(KindOf(current)); ++lookups) {
     if (lookups == kMaxLookupsPerResolution) return MakeInteger(0);
     current = LookupHalves(context, current);
   }
@@ -42,25 +51,11 @@ value_t ResolveNameChain(const EvalContext& context, const value_t& v) {
 }
 
 double NameToReal(const EvalContext& context, const value_t& v) {
-  RecordHalves current = FirstLookup(context, v);
-  for (int lookups = 1;; ++lookups) {
-    const uint8_t kind = KindOf(current);
-    if (kind & VT_REAL) return std::bit_cast<double>(current.payload);
-    if (kind & VT_INT) return static_cast<int32_t>(static_cast<uint32_t>(current.payload));
-    if (!IsName(current) || lookups == kMaxLookupsPerResolution) return 0.0;
-    current = LookupHalves(context, current);
-  }
+  return FollowChain<double>(context, v, ReadAsReal);
 }
 
 int32_t NameToInteger(const EvalContext& context, const value_t& v) {
-  RecordHalves current = FirstLookup(context, v);
-  for (int lookups = 1;; ++lookups) {
-    const uint8_t kind = KindOf(current);
-    if (kind & VT_INT) return static_cast<int32_t>(static_cast<uint32_t>(current.payload));
-    if (kind & VT_REAL) return TruncateToInteger(std::bit_cast<double>(current.payload));
-    if (!IsName(current) || lookups == kMaxLookupsPerResolution) return 0;
-    current = LookupHalves(context, current);
-  }
+  return FollowChain<int32_t>(context, v, ReadAsInteger);
 }
 
 int32_t TruncateToInteger(double r) {

@@ -26,21 +26,21 @@ inline value_t ZeroValue() {
 }
 
 // A record made in one piece from its two halves: bytes 0 to 7 (kind, then the reserved
-// bytes) and bytes 8 to 15 (the payload). Records are copied whole right after they are
-// made; one filled in field by field would make that copy wait until each narrow write
-// has reached the cache, which costs more than all the rest of reading a token.
-inline value_t MakeValue(uint64_t head, uint64_t payload) {
+// bytes) and bytes 8 to 15 (the payload), joined in a vector register where the compiler
+// has them, so that the record is written with one store, the same width as the copies
+// that follow. Records are copied whole right after they are made; one filled in field
+// by field would make that copy wait until each narrow write has reached the cache, which
+// costs more than all the rest of reading a token.
 #if defined(__GNUC__)
-  // Joined in a vector register, so that the record is written with one store, the same
-  // width as the copies that follow.
-  typedef uint64_t Halves __attribute__((vector_size(16)));
-  return std::bit_cast<value_t>(Halves{head, payload});
+typedef uint64_t JoinedHalves __attribute__((vector_size(16)));
 #else
-  struct Halves {
-    uint64_t head, payload;
-  };
-  return std::bit_cast<value_t>(Halves{head, payload});
+struct JoinedHalves {
+  uint64_t head, payload;
+};
 #endif
+
+inline value_t MakeValue(uint64_t head, uint64_t payload) {
+  return std::bit_cast<value_t>(JoinedHalves{head, payload});
 }
 
 // A record's two halves, the form in which a record is handed on before it is stored: a
@@ -56,13 +56,8 @@ inline value_t MakeValue(RecordHalves halves) { return MakeValue(halves.head, ha
 // Writes a record from its halves with one 16-byte store, with no value_t in between
 // that the compiler would first build on the machine stack.
 inline void StoreRecord(value_t* to, RecordHalves halves) {
-#if defined(__GNUC__)
-  typedef uint64_t Halves __attribute__((vector_size(16)));
-  const Halves joined = {halves.head, halves.payload};
+  const JoinedHalves joined{halves.head, halves.payload};
   std::memcpy(to, &joined, sizeof joined);
-#else
-  *to = MakeValue(halves);
-#endif
 }
 
 // Only kind and the payload carry meaning; the reserved bytes are zeroed so that records
@@ -91,9 +86,10 @@ inline void WriteResult(value_t* out, const value_t& v) {
 // A record's name as the callbacks receive it: NUL-terminated within eight bytes, also
 // when a host answered a name without a terminator.
 struct NameText {
-  explicit NameText(const value_t& v) {
-    // One word copied with its last byte cleared, rather than seven single bytes.
-    const uint64_t word = PayloadOf(v) & 0x00FFFFFFFFFFFFFF;
+  explicit NameText(const value_t& v) : NameText(PayloadOf(v)) {}
+  // From bytes 8 to 15 of the record: one word copied with its last byte cleared.
+  explicit NameText(uint64_t payload) {
+    const uint64_t word = payload & 0x00FFFFFFFFFFFFFF;
     std::memcpy(text, &word, sizeof word);
   }
   char text[8];
@@ -103,6 +99,41 @@ struct NameText {
 // last one counts as the integer 0, so a host whose names lead back to themselves
 // cannot hang an evaluation.
 inline constexpr int kMaxLookupsPerResolution = 1024;
+
+// What the conversions make of one record, given as kind and payload, so that the name
+// chains, whose records come back in registers, read them by the same rule. They test
+// the number bits before the name bits, and in opposite orders.
+enum class Reading : uint8_t { kNumber, kName, kNeither };
+
+inline bool IsNameKind(uint8_t kind) { return (kind & VT_KIND_NAME) == VT_KIND_NAME; }
+
+inline Reading ReadAsReal(uint8_t kind, uint64_t payload, double& real) {
+  if (kind & VT_REAL) {
+    real = std::bit_cast<double>(payload);
+    return Reading::kNumber;
+  }
+  if (kind & VT_INT) {
+    real = static_cast<int32_t>(static_cast<uint32_t>(payload));
+    return Reading::kNumber;
+  }
+  return IsNameKind(kind) ? Reading::kName : Reading::kNeither;
+}
+
+// Truncation of a double toward zero, wrapped modulo 2^32; 0 for NaN, infinities and
+// magnitudes of 2^63 or more.
+int32_t TruncateToInteger(double r);
+
+inline Reading ReadAsInteger(uint8_t kind, uint64_t payload, int32_t& integer) {
+  if (kind & VT_INT) {
+    integer = static_cast<int32_t>(static_cast<uint32_t>(payload));
+    return Reading::kNumber;
+  }
+  if (kind & VT_REAL) {
+    integer = TruncateToInteger(std::bit_cast<double>(payload));
+    return Reading::kNumber;
+  }
+  return IsNameKind(kind) ? Reading::kName : Reading::kNeither;
+}
 
 // The conversions when v is a variable name: its value through lookup, converted.
 value_t ResolveNameChain(const EvalContext& context, const value_t& v);
@@ -114,27 +145,30 @@ inline value_t ResolveName(const EvalContext& context, const value_t& v) {
   return IsName(v) ? ResolveNameChain(context, v) : v;
 }
 
-// The conversions test the number bits before the name bits, and in opposite orders.
 // Numbers are read straight from the record where it lies; copying it first would make
 // the read wait for the copy.
 
 // v as a double: rval, ival, or the value of a name; any other kind gives 0.0.
 inline double ToReal(const EvalContext& context, const value_t& v) {
-  if (IsReal(v)) return v.rval;
-  if (IsInteger(v)) return v.ival;
-  return IsName(v) ? NameToReal(context, v) : 0.0;
+  double real = 0.0;
+  switch (ReadAsReal(v.kind, PayloadOf(v), real)) {
+    case Reading::kNumber: return real;
+    case Reading::kName: return NameToReal(context, v);
+    case Reading::kNeither: break;
+  }
+  return 0.0;
 }
-
-// Truncation of a double toward zero, wrapped modulo 2^32; 0 for NaN, infinities and
-// magnitudes of 2^63 or more.
-int32_t TruncateToInteger(double r);
 
 // v as a signed 32-bit integer: ival, rval truncated with wrap-around, or the value of a
 // name; any other kind gives 0.
 inline int32_t ToInteger(const EvalContext& context, const value_t& v) {
-  if (IsInteger(v)) return v.ival;
-  if (IsReal(v)) return TruncateToInteger(v.rval);
-  return IsName(v) ? NameToInteger(context, v) : 0;
+  int32_t integer = 0;
+  switch (ReadAsInteger(v.kind, PayloadOf(v), integer)) {
+    case Reading::kNumber: return integer;
+    case Reading::kName: return NameToInteger(context, v);
+    case Reading::kNeither: break;
+  }
+  return 0;
 }
 
 }  // namespace vantrel
