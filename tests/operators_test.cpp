@@ -2,8 +2,13 @@
 // edges, the power and remainder rule tables row by row, and integer division.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 
 #include "eval/math_error.h"
 #include "eval/operators.h"
@@ -17,6 +22,8 @@ constexpr double kSubnormal = 0x1p-1030;  // below 2^-1026
 constexpr double kLargeSubnormal = 0x1p-1024;  // subnormal, but at least 2^-1026
 const double kNegativeNaN = -std::numeric_limits<double>::quiet_NaN();
 const value_t kNaN = Real(kErrorNaN);
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
 class Operators : public ::testing::TestWithParam<MathCase> {};
 TEST_P(Operators, Give) { ExpectMathCase(GetParam()); }
@@ -91,6 +98,53 @@ INSTANTIATE_TEST_SUITE_P(
         // 11: the ordinary power, negated for a negative base with an odd exponent.
         PowerRow(-2.0, 3.0, -8.0), PowerRow(-2.0, 2.0, 4.0), PowerRow(1.5, 2.0, 2.25),
         PowerRow(2.0, -1022.0, 0x1p-1022)));
+
+// Whole exponents up to 64 are formed by multiplication; the result must be the exact
+// power rounded once, as a correctly rounding pow gives it. The reference multiplies in
+// 113-bit precision, whose error stays far below what could move the rounding.
+#if defined(__SIZEOF_FLOAT128__)
+double CorrectlyRoundedPower(double x, unsigned n) {
+  __float128 power = 1;
+  for (unsigned i = 0; i < n; ++i) power *= x;
+  return static_cast<double>(power);
+}
+
+TEST(WholePowers, AreRoundedOnceLikeTheExactPower) {
+  std::mt19937_64 random(20261220);
+  std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+  for (int round = 0; round < 20000; ++round) {
+    const unsigned n = 2 + round % 63;
+    // Bases whose powers stay within 2^±500, both signs, above and below 1.
+    const int most_exponent = std::max(0, static_cast<int>(500 / n) - 1);
+    const int exponent = static_cast<int>(random() % (2 * most_exponent + 1)) - most_exponent;
+    const double sign = random() % 2 ? -1.0 : 1.0;
+    const double x = sign * std::ldexp(mantissa(random), exponent);
+    ASSERT_EQ(Bits(Power(x, n)), Bits(CorrectlyRoundedPower(x, n))) << x << "^" << n;
+  }
+}
+#endif
+
+TEST(WholePowers, HaveTheSignOfTheirParity) {
+  EXPECT_EQ(Power(-3.0, 3.0), -27.0);
+  EXPECT_EQ(Power(-3.0, 4.0), 81.0);
+  EXPECT_EQ(Power(-0.5, 5.0), -0.03125);
+  EXPECT_EQ(Power(7.0, 1.0), 7.0);
+  EXPECT_EQ(Power(1.1, 2.0), 1.1 * 1.1);  // one rounding: the product itself
+}
+
+// Outside rounding to nearest the products are not exact, so the general routine
+// rounds in the host's mode.
+TEST(WholePowers, LeaveOtherRoundingModesToTheRoutine) {
+  volatile double base = 1.1;
+  volatile double exponent = 3.0;
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    const double expected = std::pow(base, exponent);
+    const double power = Power(base, exponent);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(Bits(power), Bits(expected)) << "mode " << mode;
+  }
+}
 
 // x%y through host variables.
 MathCase RemainderRow(double x, double y, double result) {

@@ -8,6 +8,8 @@
 
 #include "eval/extended_precision.h"
 #include "eval/math_error.h"
+#include "eval/rounding_mode.h"
+#include "eval/whole_power.h"
 #include "value/value.h"
 
 namespace vantrel {
@@ -23,12 +25,22 @@ constexpr long double kPowerLimit = 709.78125L;
 bool IsZeroOrSubnormal(double x) { return std::fabs(x) < std::numeric_limits<double>::min(); }
 bool IsInfOrNaN(double x) { return !std::isfinite(x); }
 
-// True when |y × ln|x|| is certainly below the limit, so that the exact product, which
-// takes an extended-precision logarithm, is not needed. For a normal x = m × 2^e with m in
-// [1, 2), |ln|x|| < (|e| + 1) × ln 2, so the bound 1000 × ln 2 ≈ 693 leaves ample room.
-bool FarFromPowerLimit(double x, double y) {
+// A bound on |log2 x^y|: for a normal x = m × 2^e with m in [1, 2), |log2|x|| < |e| + 1.
+double PowerMagnitudeBound(double x, double y) {
   const int exponent = static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF) - 1023;
-  return std::fabs(y) * (std::abs(exponent) + 1) <= 1000.0;
+  return std::fabs(y) * (std::abs(exponent) + 1);
+}
+
+// True when |y × ln|x|| is certainly below the limit, so that the exact product, which
+// takes an extended-precision logarithm, is not needed: 1000 × ln 2 ≈ 693 leaves ample room.
+bool FarFromPowerLimit(double x, double y) { return PowerMagnitudeBound(x, y) <= 1000.0; }
+
+// Small whole exponents are formed by multiplication, which is several times faster than
+// the general routine and as exact; every power on the way stays within 2^±500, where the
+// products WholePower takes are exact.
+bool SuitsWholePower(double x, double y) {
+  return y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y &&
+         PowerMagnitudeBound(x, y) <= 500.0 && RoundsToNearest();
 }
 
 int32_t IntegerDivide(int32_t left, int32_t right) {
@@ -56,7 +68,9 @@ double Power(double x, double y) {
   if (x < 0 && (std::fabs(y) >= 0x1p63 || std::trunc(y) != y)) {
     return ReportMathError(MathError::kDomain, "pow", kErrorNaN);
   }
-  if (FarFromPowerLimit(x, y)) return std::pow(x, y);
+  if (FarFromPowerLimit(x, y)) {
+    return SuitsWholePower(x, y) ? WholePower(x, static_cast<unsigned>(y)) : std::pow(x, y);
+  }
   long double magnitude;
   {
     const ExtendedPrecisionScope extended;

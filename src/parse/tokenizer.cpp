@@ -5,9 +5,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 #include "eval/operation.h"
+#include "eval/rounding_mode.h"
 #include "parse/char_class.h"
 #include "parse/token.h"
 
@@ -55,15 +55,6 @@ inline constexpr auto kLowerCase = [] {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Whether the rounding mode is the default one, without a library call: only when
-// rounding to nearest do 1 + tiny and 1 - tiny both come out as 1. The volatile keeps
-// the compiler from deciding it in advance.
-bool RoundsToNearest() {
-  static volatile float smallest = std::numeric_limits<float>::min();
-  const float tiny = smallest;
-  return tiny + 1.0f == 1.0f - tiny;
-}
 
 // Everything but the short decimals, correctly rounded; out-of-range literals come back
 // as an infinity or zero, which is the value wanted. Out of line, so that ReadNumber
