@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "eval/extended_precision.h"
@@ -50,6 +51,21 @@ int32_t IntegerDivide(int32_t left, int32_t right) {
   return left / right;
 }
 
+// + - * /: left converted before right. When both are reals, which is the common case
+// and calls no host, one test covers both.
+template <typename Operation>
+bool Arithmetic(const EvalContext& context, const value_t& left, const value_t& right,
+                value_t& result, Operation operation) {
+  if (left.kind & right.kind & VT_REAL) {
+    StoreReal(&result, operation(std::bit_cast<double>(PayloadOf(left)),
+                                 std::bit_cast<double>(PayloadOf(right))));
+    return true;
+  }
+  const double a = ToReal(context, left);
+  StoreReal(&result, operation(a, ToReal(context, right)));
+  return true;
+}
+
 }  // namespace
 
 // The rules are tested in this order; the standard pow is called only in the last.
@@ -92,26 +108,10 @@ double Remainder(double x, double y) {
 bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
                  value_t& result) {
   switch (op) {
-    case Op::kAdd: {
-      const double a = ToReal(context, left);
-      StoreReal(&result, a + ToReal(context, right));
-      return true;
-    }
-    case Op::kSubtract: {
-      const double a = ToReal(context, left);
-      StoreReal(&result, a - ToReal(context, right));
-      return true;
-    }
-    case Op::kMultiply: {
-      const double a = ToReal(context, left);
-      StoreReal(&result, a * ToReal(context, right));
-      return true;
-    }
-    case Op::kDivide: {
-      const double a = ToReal(context, left);
-      StoreReal(&result, a / ToReal(context, right));
-      return true;
-    }
+    case Op::kAdd: return Arithmetic(context, left, right, result, std::plus<>{});
+    case Op::kSubtract: return Arithmetic(context, left, right, result, std::minus<>{});
+    case Op::kMultiply: return Arithmetic(context, left, right, result, std::multiplies<>{});
+    case Op::kDivide: return Arithmetic(context, left, right, result, std::divides<>{});
     case Op::kPower: {
       const double y = ToReal(context, right);  // the exponent is converted first
       StoreReal(&result, Power(ToReal(context, left), y));

@@ -21,6 +21,7 @@ using namespace char_class;
 // one marker: the upper half of its payload counts the levels beyond the first, so that
 // depth of that kind costs no memory at all.
 constexpr uint8_t kLevelMarker = 0x01;
+constexpr uint64_t kLevelMarkerHead = kLevelMarker | uint64_t{kFirmestHold} << 16;
 constexpr uint64_t kOneMoreLevel = uint64_t{1} << 32;
 constexpr uint64_t kMostSharedLevels = 0xFFFFFFFF;
 
@@ -39,10 +40,13 @@ char ClosingFor(char opening) {
   }
 }
 
-inline constexpr auto kBinaryByChar = [] {
-  std::array<const BinaryInfo*, 256> table{};
-  for (const BinaryInfo& info : kBinaryOperators) table[uint8_t(info.symbol)] = &info;
-  return table;
+// The first half of each binary operator's token, by its character.
+inline constexpr auto kBinaryHeadByChar = [] {
+  std::array<uint64_t, 256> heads{};
+  for (const BinaryInfo& info : kBinaryOperators) {
+    heads[uint8_t(info.symbol)] = OperatorHead(info.op, info.precedence);
+  }
+  return heads;
 }();
 
 bool Fail(CompileException& error, uint8_t code, const char* at, const char* start) {
@@ -66,7 +70,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   // Every step adds at most one entry to the two lists together, so one check before it
   // is enough.
   auto make_room = [&] {
-    if (lists.full()) [[unlikely]] buffer.Grow(lists);
+    if (lists.full()) [[unlikely]] lists = buffer.Grow(lists);
   };
   // A level's stack ends at its marker; the top level's at one pushed first, below all.
   auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
@@ -91,18 +95,16 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         if (count == 0) break;
       }
       make_room();
-      StoreRecord(--lists.top, {kLevelMarker, uint8_t(closing)});
+      StoreRecord(--lists.top, {kLevelMarkerHead, uint8_t(closing)});
       closing = inner;
       --count;
     }
   };
   // Whatever binds at least as tightly goes to the output first, and so does an operand
   // that waited for its bracket.
-  auto push_operator = [&](RecordHalves token, uint8_t precedence) {
-    while (level_has_entries() &&
-           (!IsToken(*lists.top) || PrecedenceOf(*lists.top) >= precedence)) {
-      move_to_output();
-    }
+  auto push_operator = [&](RecordHalves token) {
+    const uint8_t hold = HoldOf(token.head);
+    while (HoldOf(*lists.top) <= hold) move_to_output();
     make_room();
     StoreRecord(--lists.top, token);
   };
@@ -115,7 +117,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       StoreRecord(lists.out++, operand);
       return;
     }
-    while (level_has_entries() && !IsToken(*lists.top)) move_to_output();
+    while (HoldOf(*lists.top) == 0) move_to_output();
     StoreRecord(--lists.top, operand);
   };
   auto fail = [&](uint8_t code, const char* at) {
@@ -124,7 +126,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   };
 
   make_room();
-  StoreRecord(--lists.top, {kLevelMarker, 0});
+  StoreRecord(--lists.top, {kLevelMarkerHead, 0});
   const char* p = text;
   for (;;) {
     // An operand is due.
@@ -146,7 +148,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         // Any name before '(' is a function; one that is not built in fails when applied.
         // A built-in one written without brackets takes the operand that follows.
         const Op op = function ? function->op : Op::kUnknownFunction;
-        push_operator(OperatorToken(name.word, op, 1, kPrecedenceFunction), kPrecedenceFunction);
+        push_operator(OperatorToken(name.word, op, 1, kPrecedenceFunction));
         continue;
       }
       place_operand(NameToken(name.word), p);
@@ -154,8 +156,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       open_run(p);
       continue;
     } else if (c == '-') {
-      push_operator(OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate),
-                    kPrecedenceNegate);
+      push_operator(OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate));
       ++p;
       continue;
     } else if (c == '+') {
@@ -177,8 +178,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       const char d = *p;
       const uint8_t d_classes = ClassOf(d);
       if (d_classes & kOperator) {
-        const BinaryInfo& info = *kBinaryByChar[uint8_t(d)];
-        push_operator(OperatorToken(uint8_t(d), info.op, 2, info.precedence), info.precedence);
+        push_operator({kBinaryHeadByChar[uint8_t(d)], OperatorPayload(uint8_t(d), 2)});
         ++p;
         break;
       }

@@ -32,13 +32,15 @@ class TokenBuffer {
   TokenBuffer& operator=(const TokenBuffer&) = delete;
 
   Cursor Begin() { return {data_ + output_size_, data_ + capacity_ - stack_size_}; }
-  // Records where the converter left the two lists.
-  void End(const Cursor& cursor) {
+  // Records where the converter left the two lists. The cursor goes by value, here and
+  // to Grow, so that the converter's copy never has its address taken and stays in
+  // registers.
+  void End(Cursor cursor) {
     output_size_ = size_t(cursor.out - data_);
     stack_size_ = size_t(data_ + capacity_ - cursor.top);
   }
-  // Makes the storage four times larger, keeping both lists; the cursor follows.
-  void Grow(Cursor& cursor) {
+  // Makes the storage four times larger, keeping both lists; returns where they now meet.
+  [[nodiscard]] Cursor Grow(Cursor cursor) {
     End(cursor);
     const size_t capacity = capacity_ * 4;
     auto data = std::make_unique_for_overwrite<value_t[]>(capacity);
@@ -48,7 +50,7 @@ class TokenBuffer {
     heap_ = std::move(data);
     data_ = heap_.get();
     capacity_ = capacity;
-    cursor = Begin();
+    return Begin();
   }
 
   // The postfix list.
@@ -59,7 +61,7 @@ class TokenBuffer {
   // Appends to the output outside the converter (hand-made lists in the tests).
   void Emit(const value_t& token) {
     Cursor cursor = Begin();
-    if (cursor.full()) Grow(cursor);
+    if (cursor.full()) cursor = Grow(cursor);
     *cursor.out++ = token;
     End(cursor);
   }

@@ -92,6 +92,12 @@ NumberLexeme ReadNumber(const char* p) {
   };
   const char* q = gather(digits);
   const ptrdiff_t integer_digits = q - digits;
+  // The common case first: a whole number of up to 15 digits, which a double holds
+  // exactly, ends at the first character that is no digit, '.' or exponent.
+  if (*q != '.' && (*q | 0x20) != 'e' && integer_digits >= 1 && integer_digits <= 15) {
+    const double value = static_cast<double>(static_cast<int64_t>(mantissa));  // below 2^63
+    return {VT_REAL, std::bit_cast<uint64_t>(negative ? -value : value), q};
+  }
   ptrdiff_t fraction_digits = 0;
   if (*q == '.') {
     const char* fraction = q + 1;

@@ -7,35 +7,23 @@
 
 namespace vantrel {
 
-namespace {
-
 // A name a host answered, as the callbacks receive it: its seven text bytes need not end
 // in a NUL, so they are copied into eight that do.
-RecordHalves LookupHalves(const EvalContext& context, const RecordHalves& name) {
-  return std::bit_cast<RecordHalves>(context.lookup(NameText(name.payload).text));
+RecordHalves LookupCopy(const EvalContext& context, uint64_t name_payload) {
+  return std::bit_cast<RecordHalves>(context.lookup(NameText(name_payload).text));
 }
 
-// The first lookup of a name from the expression reads the name where it lies: read
-// with at most six characters, it ends within the record. Its answer comes back in two
-// registers and is tested there, not stored and read back.
-RecordHalves FirstLookup(const EvalContext& context, const value_t& name) {
-  if (name.text[6] != '\0') return LookupHalves(context, std::bit_cast<RecordHalves>(name));
-  return std::bit_cast<RecordHalves>(context.lookup(name.text));
-}
+namespace {
 
-uint8_t KindOf(const RecordHalves& r) { return static_cast<uint8_t>(r.head); }
-
-// Each follows the chain from a name, reading every answer as the conversion reads a
-// record; the bound counts the first lookup too.
+// Follows the chain on from an answer that was not read as a number, reading every
+// further answer as the conversion reads a record; the bound counts the first lookup.
 template <typename Number, typename Read>
-Number FollowChain(const EvalContext& context, const value_t& v, Read read) {
-  RecordHalves current = FirstLookup(context, v);
+Number FollowChain(const EvalContext& context, RecordHalves answer, Read read) {
   for (int lookups = 1;; ++lookups) {
+    if (!IsNameKind(KindOf(answer)) || lookups == kMaxLookupsPerResolution) return Number{};
+    answer = LookupCopy(context, answer.payload);
     Number number{};
-    const Reading reading = read(KindOf(current), current.payload, number);
-    if (reading == Reading::kNumber) return number;
-    if (reading == Reading::kNeither || lookups == kMaxLookupsPerResolution) return Number{};
-    current = LookupHalves(context, current);
+    if (read(KindOf(answer), answer.payload, number) == Reading::kNumber) return number;
   }
 }
 
@@ -45,17 +33,17 @@ value_t ResolveNameChain(const EvalContext& context, const value_t& v) {
   RecordHalves current = FirstLookup(context, v);
   for (int lookups = 1; IsNameKind(KindOf(current)); ++lookups) {
     if (lookups == kMaxLookupsPerResolution) return MakeInteger(0);
-    current = LookupHalves(context, current);
+    current = LookupCopy(context, current.payload);
   }
   return MakeValue(current);
 }
 
-double NameToReal(const EvalContext& context, const value_t& v) {
-  return FollowChain<double>(context, v, ReadAsReal);
+double AnswerToReal(const EvalContext& context, RecordHalves answer) {
+  return FollowChain<double>(context, answer, ReadAsReal);
 }
 
-int32_t NameToInteger(const EvalContext& context, const value_t& v) {
-  return FollowChain<int32_t>(context, v, ReadAsInteger);
+int32_t AnswerToInteger(const EvalContext& context, RecordHalves answer) {
+  return FollowChain<int32_t>(context, answer, ReadAsInteger);
 }
 
 int32_t TruncateToInteger(double r) {

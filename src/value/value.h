@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "api/context.h"
 #include "vantrel.h"
 
 namespace vantrel {
-
-struct EvalContext;
 
 inline bool IsReal(const value_t& v) { return (v.kind & VT_REAL) != 0; }
 inline bool IsInteger(const value_t& v) { return (v.kind & VT_INT) != 0; }
@@ -135,10 +134,26 @@ inline Reading ReadAsInteger(uint8_t kind, uint64_t payload, int32_t& integer) {
   return IsNameKind(kind) ? Reading::kName : Reading::kNeither;
 }
 
-// The conversions when v is a variable name: its value through lookup, converted.
+// The first lookup of a variable name. A name from the expression is read where it lies:
+// read with at most six characters, it ends within the record. One a host answered need
+// not end there and goes through a terminated copy. The answer comes back in two
+// registers and is tested there, not stored and read back.
+RecordHalves LookupCopy(const EvalContext& context, uint64_t name_payload);
+
+inline RecordHalves FirstLookup(const EvalContext& context, const value_t& name) {
+  if (name.text[6] != '\0') [[unlikely]] return LookupCopy(context, PayloadOf(name));
+  return std::bit_cast<RecordHalves>(context.lookup(name.text));
+}
+
+inline uint8_t KindOf(const RecordHalves& r) { return static_cast<uint8_t>(r.head); }
+
+// The conversions go on from an answer that is no number: a name is looked up in turn, up
+// to kMaxLookupsPerResolution lookups in all, anything else is 0.
+double AnswerToReal(const EvalContext& context, RecordHalves answer);
+int32_t AnswerToInteger(const EvalContext& context, RecordHalves answer);
+
+// Resolves a variable name through lookup until the answer is no name.
 value_t ResolveNameChain(const EvalContext& context, const value_t& v);
-double NameToReal(const EvalContext& context, const value_t& v);
-int32_t NameToInteger(const EvalContext& context, const value_t& v);
 
 // Resolves v through lookup while it is a variable name.
 inline value_t ResolveName(const EvalContext& context, const value_t& v) {
@@ -148,12 +163,17 @@ inline value_t ResolveName(const EvalContext& context, const value_t& v) {
 // Numbers are read straight from the record where it lies; copying it first would make
 // the read wait for the copy.
 
-// v as a double: rval, ival, or the value of a name; any other kind gives 0.0.
+// v as a double: rval, ival, or the value of a name; any other kind gives 0.0. The
+// common name, one the host answers with a number, takes one lookup made right here.
 inline double ToReal(const EvalContext& context, const value_t& v) {
   double real = 0.0;
   switch (ReadAsReal(v.kind, PayloadOf(v), real)) {
     case Reading::kNumber: return real;
-    case Reading::kName: return NameToReal(context, v);
+    case Reading::kName: {
+      const RecordHalves answer = FirstLookup(context, v);
+      if (ReadAsReal(KindOf(answer), answer.payload, real) == Reading::kNumber) return real;
+      return AnswerToReal(context, answer);
+    }
     case Reading::kNeither: break;
   }
   return 0.0;
@@ -165,7 +185,11 @@ inline int32_t ToInteger(const EvalContext& context, const value_t& v) {
   int32_t integer = 0;
   switch (ReadAsInteger(v.kind, PayloadOf(v), integer)) {
     case Reading::kNumber: return integer;
-    case Reading::kName: return NameToInteger(context, v);
+    case Reading::kName: {
+      const RecordHalves answer = FirstLookup(context, v);
+      if (ReadAsInteger(KindOf(answer), answer.payload, integer) == Reading::kNumber) return integer;
+      return AnswerToInteger(context, answer);
+    }
     case Reading::kNeither: break;
   }
   return 0;
