@@ -90,7 +90,7 @@ bool PrintCorpus(std::ostream& out, const CorpusResult& corpus) {
   const double fp_whole = whole[kFparser] / whole[kVantrel];
   const double mu_whole = whole[kMuparser] / whole[kVantrel];
   std::snprintf(line, sizeof line,
-                "Whole corpus in one loop over the %zu lines all libraries parse, ns/call:\n"
+                "Whole corpus, the libraries in turn over the %zu lines all parse, ns/call:\n"
                 "  vantrel %.1f   fparser %.1f   muparser %.1f\n",
                 corpus.common_lines, whole[kVantrel], whole[kFparser], whole[kMuparser]);
   out << line;

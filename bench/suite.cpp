@@ -1,6 +1,8 @@
 #include "suite.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -11,6 +13,8 @@
 namespace bench {
 
 namespace {
+
+constexpr double kTurnNs = 2e6;  // how long each library's turn in the whole-corpus loop lasts
 
 bool VantrelParses(const std::string& text) {
   return Eval(text.c_str(), LookupVariable, nullptr).kind != VT_KIND_ERROR;
@@ -140,17 +144,45 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
   if (common.empty()) return result;
   const double calls = static_cast<double>(common.size());
   const std::string prefix = corpus.name + "/all/";
-  // The lines all run in one loop, so that each call follows a different expression.
-  auto whole = [common](auto call) {
-    return [common, call](benchmark::State& state) {
-      for (auto _ : state) {
-        for (const std::string* text : common) call(*text);
-      }
+  // The lines all run in one loop, so that each call follows a different expression. The
+  // three libraries take turns of about a millisecond each (as many passes over the lines
+  // as fit), in an order that rotates from one round to the next, and every turn is
+  // timed: the ratios then compare turns made within milliseconds of each other, whatever
+  // the machine's speed does meanwhile, and a turn is long enough that the caches and
+  // branch predictors the other libraries left behind count for little.
+  PairedPasses& paired = paired_.emplace_back();
+  paired.result = &result;
+  paired.calls_per_pass = calls;
+  Register(prefix + "in-turn", nullptr, calls, [common, &paired](benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::array<void (*)(const std::string&), 3> kCalls = {CallVantrel, CallFparser,
+                                                                    CallMuparser};
+    auto pass = [&](size_t library) {
+      for (const std::string* text : common) kCalls[library](*text);
     };
-  };
-  Register(prefix + "vantrel", &result.whole_ns_per_call[kVantrel], calls, whole(CallVantrel));
-  Register(prefix + "fparser", &result.whole_ns_per_call[kFparser], calls, whole(CallFparser));
-  Register(prefix + "muparser", &result.whole_ns_per_call[kMuparser], calls, whole(CallMuparser));
+    auto elapsed_ns = [](Clock::time_point start) {
+      return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    };
+    if (paired.passes_per_turn[0] == 0) {
+      for (size_t library = 0; library < kCalls.size(); ++library) {
+        pass(library);  // warm up, then time one pass
+        const Clock::time_point start = Clock::now();
+        pass(library);
+        paired.passes_per_turn[library] =
+            std::max<uint64_t>(1, static_cast<uint64_t>(kTurnNs / std::max(1.0, elapsed_ns(start))));
+      }
+    }
+    for (auto _ : state) {
+      for (size_t turn = 0; turn < kCalls.size(); ++turn) {
+        const size_t library = (paired.rounds + turn) % kCalls.size();
+        const Clock::time_point start = Clock::now();
+        for (uint64_t i = 0; i < paired.passes_per_turn[library]; ++i) pass(library);
+        paired.ns[library] += elapsed_ns(start);
+        paired.passes[library] += paired.passes_per_turn[library];
+      }
+      ++paired.rounds;
+    }
+  });
 
   // The same lookups, made through a pointer as Eval makes them, with nothing around them.
   auto names = std::make_shared<std::vector<std::array<char, 8>>>();
@@ -196,9 +228,16 @@ LinearCase& Suite::AddLinearCase(const std::string& shape, std::string short_tex
 }
 
 void Suite::Collect() {
+  for (const PairedPasses& paired : paired_) {
+    for (size_t library = 0; library < paired.ns.size(); ++library) {
+      if (paired.passes[library] == 0) continue;
+      paired.result->whole_ns_per_call[library] =
+          paired.ns[library] / static_cast<double>(paired.passes[library]) / paired.calls_per_pass;
+    }
+  }
   for (auto& [name, times] : reported_) {
     const auto target = targets_.find(name);
-    if (target == targets_.end() || times.empty()) continue;
+    if (target == targets_.end() || !target->second.ns_per_call || times.empty()) continue;
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     *target->second.ns_per_call = median / target->second.calls_per_iteration;

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -43,8 +45,18 @@ class Suite {
  private:
   class Collector;
   struct Target {
-    double* ns_per_call;
+    double* ns_per_call;  // null for a benchmark that keeps its own times
     double calls_per_iteration;
+  };
+  // The whole corpus with the three libraries in turn (vantrel, fparser, muparser): each
+  // one's time and passes summed over all rounds, whichever repetition they fell in.
+  struct PairedPasses {
+    CorpusResult* result = nullptr;
+    double calls_per_pass = 0;
+    std::array<uint64_t, 3> passes_per_turn{};  // set on the first run
+    std::array<double, 3> ns{};
+    std::array<uint64_t, 3> passes{};
+    uint64_t rounds = 0;
   };
 
   template <typename Fn>
@@ -53,6 +65,7 @@ class Suite {
   double min_time_;
   std::deque<CorpusResult> corpora_;  // a deque keeps the addresses the benchmarks hold
   std::deque<LinearCase> linear_;
+  std::deque<PairedPasses> paired_;
   std::deque<std::string> texts_;
   std::vector<std::unique_ptr<MuparserPrepared>> prepared_;
   std::map<std::string, Target> targets_;
