@@ -27,13 +27,14 @@ bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer, value_t& r
     const Op op = OpOf(*entry);
     const int arity = entry->arity;
     if (top - list < arity) return fail(error_code::kTooFewOperands);
-    if (arity < MinimumArity(op)) return fail(error_code::kCannotApply);
     if (IsUnary(op)) {
+      if (arity < 1) return fail(error_code::kCannotApply);
       top[-1] = ApplyFunction(context, op, top[-1]);
       continue;
     }
-    // The result takes the left operand's place; both are read before it is written.
-    if (!ApplyBinary(context, op, top[-2], top[-1], top[-2])) {
+    // An unknown function is no binary op either, so ApplyBinary refuses it. The result
+    // takes the left operand's place; both are read before it is written.
+    if (arity < 2 || !ApplyBinary(context, op, top[-2], top[-1], top[-2])) {
       return fail(error_code::kCannotApply);
     }
     --top;

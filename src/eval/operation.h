@@ -85,11 +85,4 @@ inline constexpr BinaryInfo kBinaryOperators[] = {
 
 inline constexpr bool IsUnary(Op op) { return op <= Op::kFrac; }
 
-// The least arity with which a token of the op can be applied: one operand for the unary
-// ops, two for the binary ones; an unknown function can never be applied.
-inline constexpr int MinimumArity(Op op) {
-  if (op == Op::kUnknownFunction) return 128;  // above any arity a record holds
-  return IsUnary(op) ? 1 : 2;
-}
-
 }  // namespace vantrel

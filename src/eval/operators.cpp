@@ -136,7 +136,7 @@ bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const v
       result = value;
       return true;
     }
-    default: return false;  // the frame passes binary ops only
+    default: return false;  // an unknown function, which no binary op is
   }
 }
 

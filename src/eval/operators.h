@@ -8,8 +8,9 @@
 namespace vantrel {
 
 // Applies a binary op to its operands into result, which may be left itself: both are
-// read before it is written. False only for an assignment whose left operand is no
-// variable name, which is an operation that cannot be applied.
+// read before it is written. False for an op that is not binary (an unknown function)
+// and for an assignment whose left operand is no variable name: operations that cannot
+// be applied.
 bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
                  value_t& result);
 
