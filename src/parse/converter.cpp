@@ -133,14 +133,8 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     p = SkipBlanks(p);
     const char c = *p;
     const uint8_t classes = ClassOf(c);
-    const bool sign = c == '+' || c == '-';
-    if ((classes & kNumberStart) || (sign && Is(p[1], kNumberStart))) {
-      // A sign directly before a digit or '.' belongs to the number.
-      const NumberLexeme number = ReadNumber(p);
-      if (number.head == 0) return fail(error_code::kMalformedNumber, number.end);
-      p = SkipBlanks(number.end);
-      place_operand({number.head, number.payload}, p);
-    } else if (classes & kNameStart) {
+    // Names first, then numbers: the most frequent operands in typical expressions.
+    if (classes & kNameStart) {
       const NameLexeme name = ReadName(p);
       p = SkipBlanks(name.end);
       const FunctionInfo* function = FindFunction(name.word);
@@ -152,6 +146,12 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         continue;
       }
       place_operand(NameToken(name.word), p);
+    } else if ((classes & kNumberStart) || ((c == '+' || c == '-') && Is(p[1], kNumberStart))) {
+      // A sign directly before a digit or '.' belongs to the number.
+      const NumberLexeme number = ReadNumber(p);
+      if (number.head == 0) return fail(error_code::kMalformedNumber, number.end);
+      p = SkipBlanks(number.end);
+      place_operand({number.head, number.payload}, p);
     } else if (classes & kOpening) {
       open_run(p);
       continue;
