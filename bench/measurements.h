@@ -35,6 +35,9 @@ struct CorpusResult {
   // of Vantrel's time that belongs to the host, which no evaluator calling back avoids.
   double host_ns_per_call = NAN;
   double lookups_per_call = 0;
+  // Vantrel in the same loop with the host's answers played back, not searched for: its
+  // own time, the host's search taken out.
+  double own_ns_per_call = NAN;
 };
 
 struct LinearCase {

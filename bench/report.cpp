@@ -95,10 +95,11 @@ bool PrintCorpus(std::ostream& out, const CorpusResult& corpus) {
                 corpus.common_lines, whole[kVantrel], whole[kFparser], whole[kMuparser]);
   out << line;
   std::snprintf(line, sizeof line,
-                "  of Vantrel's time, the host's %.1f lookups per call alone take %.1f ns/call\n"
+                "  of Vantrel's time, the host's %.1f lookups per call alone take %.1f ns/call;\n"
+                "  with the answers played back instead of searched for, Vantrel takes %.1f\n"
                 "  (the targets leave %.1f ns/call against fparser, %.1f against muparser)\n",
-                corpus.lookups_per_call, corpus.host_ns_per_call, whole[kFparser] / kFparserTarget,
-                whole[kMuparser] / kMuparserTarget);
+                corpus.lookups_per_call, corpus.host_ns_per_call, corpus.own_ns_per_call,
+                whole[kFparser] / kFparserTarget, whole[kMuparser] / kMuparserTarget);
   out << line;
 
   const bool fp_met = fp_whole >= kFparserTarget;

@@ -14,7 +14,7 @@ namespace bench {
 
 namespace {
 
-constexpr double kTurnNs = 2e6;  // how long each library's turn in the whole-corpus loop lasts
+constexpr double kTurnNs = 2e6;  // how long each turn in the whole-corpus loop lasts
 
 bool VantrelParses(const std::string& text) {
   return Eval(text.c_str(), LookupVariable, nullptr).kind != VT_KIND_ERROR;
@@ -45,6 +45,25 @@ void CallFparser(const std::string& text) {
 void CallMuparser(const std::string& text) {
   double result = 0;
   Muparser().Evaluate(text, result);
+  benchmark::DoNotOptimize(result);
+}
+
+// A lookup that answers from a tape of the host's answers, in the order Vantrel asks.
+thread_local const value_t* tape_next = nullptr;
+thread_local const value_t* tape_end = nullptr;
+
+void PlayTape(const std::vector<value_t>& answers) {
+  tape_next = answers.data();
+  tape_end = answers.data() + answers.size();
+}
+
+value_t TapeLookup(const char*) {
+  if (tape_next == tape_end) return LookupVariable("");  // never, when the tape matches
+  return *tape_next++;
+}
+
+void CallVantrelWithTape(const std::string& text) {
+  value_t result = Eval(text.c_str(), TapeLookup, nullptr);
   benchmark::DoNotOptimize(result);
 }
 
@@ -144,20 +163,33 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
   if (common.empty()) return result;
   const double calls = static_cast<double>(common.size());
   const std::string prefix = corpus.name + "/all/";
+  // The names Vantrel looks up over those lines, in order, and the host's answers.
+  auto names = std::make_shared<std::vector<std::array<char, 8>>>();
+  for (const std::string* text : common) {
+    const auto lookups = LookupsOf(*text);
+    names->insert(names->end(), lookups.begin(), lookups.end());
+  }
+  result.lookups_per_call = static_cast<double>(names->size()) / calls;
+  auto answers = std::make_shared<std::vector<value_t>>();
+  for (const auto& name : *names) answers->push_back(LookupVariable(name.data()));
+
   // The lines all run in one loop, so that each call follows a different expression. The
-  // three libraries take turns of about a millisecond each (as many passes over the lines
-  // as fit), in an order that rotates from one round to the next, and every turn is
+  // three libraries take turns of about two milliseconds each (as many passes over the
+  // lines as fit), in an order that rotates from one round to the next, and every turn is
   // timed: the ratios then compare turns made within milliseconds of each other, whatever
   // the machine's speed does meanwhile, and a turn is long enough that the caches and
-  // branch predictors the other libraries left behind count for little.
+  // branch predictors the other libraries left behind count for little. A fourth turn
+  // runs Vantrel with the host's answers played back from a tape instead of searched
+  // for: what remains is Vantrel's own time.
   PairedPasses& paired = paired_.emplace_back();
   paired.result = &result;
   paired.calls_per_pass = calls;
-  Register(prefix + "in-turn", nullptr, calls, [common, &paired](benchmark::State& state) {
+  Register(prefix + "in-turn", nullptr, calls, [common, answers, &paired](benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    constexpr std::array<void (*)(const std::string&), 3> kCalls = {CallVantrel, CallFparser,
-                                                                    CallMuparser};
+    constexpr std::array<void (*)(const std::string&), 4> kCalls = {
+        CallVantrel, CallFparser, CallMuparser, CallVantrelWithTape};
     auto pass = [&](size_t library) {
+      PlayTape(*answers);
       for (const std::string* text : common) kCalls[library](*text);
     };
     auto elapsed_ns = [](Clock::time_point start) {
@@ -185,12 +217,6 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
   });
 
   // The same lookups, made through a pointer as Eval makes them, with nothing around them.
-  auto names = std::make_shared<std::vector<std::array<char, 8>>>();
-  for (const std::string* text : common) {
-    const auto lookups = LookupsOf(*text);
-    names->insert(names->end(), lookups.begin(), lookups.end());
-  }
-  result.lookups_per_call = static_cast<double>(names->size()) / calls;
   Register(prefix + "host-lookups", &result.host_ns_per_call, calls,
            [names](benchmark::State& state) {
              lookup_t lookup = LookupVariable;
@@ -229,11 +255,14 @@ LinearCase& Suite::AddLinearCase(const std::string& shape, std::string short_tex
 
 void Suite::Collect() {
   for (const PairedPasses& paired : paired_) {
-    for (size_t library = 0; library < paired.ns.size(); ++library) {
-      if (paired.passes[library] == 0) continue;
-      paired.result->whole_ns_per_call[library] =
-          paired.ns[library] / static_cast<double>(paired.passes[library]) / paired.calls_per_pass;
+    auto per_call = [&](size_t turn) {
+      if (paired.passes[turn] == 0) return static_cast<double>(NAN);
+      return paired.ns[turn] / static_cast<double>(paired.passes[turn]) / paired.calls_per_pass;
+    };
+    for (Library library : {kVantrel, kFparser, kMuparser}) {
+      paired.result->whole_ns_per_call[library] = per_call(library);
     }
+    paired.result->own_ns_per_call = per_call(3);
   }
   for (auto& [name, times] : reported_) {
     const auto target = targets_.find(name);

@@ -48,14 +48,15 @@ class Suite {
     double* ns_per_call;  // null for a benchmark that keeps its own times
     double calls_per_iteration;
   };
-  // The whole corpus with the three libraries in turn (vantrel, fparser, muparser): each
-  // one's time and passes summed over all rounds, whichever repetition they fell in.
+  // The whole corpus in turns (vantrel, fparser, muparser, and vantrel answered from a
+  // tape): each turn's time and passes summed over all rounds, whichever repetition they
+  // fell in.
   struct PairedPasses {
     CorpusResult* result = nullptr;
     double calls_per_pass = 0;
-    std::array<uint64_t, 3> passes_per_turn{};  // set on the first run
-    std::array<double, 3> ns{};
-    std::array<uint64_t, 3> passes{};
+    std::array<uint64_t, 4> passes_per_turn{};  // set on the first run
+    std::array<double, 4> ns{};
+    std::array<uint64_t, 4> passes{};
     uint64_t rounds = 0;
   };
 
