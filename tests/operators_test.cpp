@@ -133,16 +133,20 @@ TEST(WholePowers, HaveTheSignOfTheirParity) {
 }
 
 // Outside rounding to nearest the products are not exact, so the general routine
-// rounds in the host's mode.
+// rounds in the host's mode, whatever it makes of it (glibc's pow rounding upward gives
+// 3^2 as 9.0000000000000018, where multiplying would give 9).
 TEST(WholePowers, LeaveOtherRoundingModesToTheRoutine) {
-  volatile double base = 1.1;
-  volatile double exponent = 3.0;
   for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-    ASSERT_EQ(std::fesetround(mode), 0);
-    const double expected = std::pow(base, exponent);
-    const double power = Power(base, exponent);
-    std::fesetround(FE_TONEAREST);
-    EXPECT_EQ(Bits(power), Bits(expected)) << "mode " << mode;
+    for (double base : {1.1, 1.5, 3.0, -2.5}) {
+      for (double exponent : {2.0, 3.0, 5.0}) {
+        volatile double x = base, y = exponent;  // computed at run time, in the mode set
+        ASSERT_EQ(std::fesetround(mode), 0);
+        const double expected = std::pow(x, y);
+        const double power = Power(x, y);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(Bits(power), Bits(expected)) << base << "^" << exponent << " in mode " << mode;
+      }
+    }
   }
 }
 

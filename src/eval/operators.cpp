@@ -51,16 +51,10 @@ int32_t IntegerDivide(int32_t left, int32_t right) {
   return left / right;
 }
 
-// + - * /: left converted before right. When both are reals, which is the common case
-// and calls no host, one test covers both.
+// + - * /: left converted before right.
 template <typename Operation>
 bool Arithmetic(const EvalContext& context, const value_t& left, const value_t& right,
                 value_t& result, Operation operation) {
-  if (left.kind & right.kind & VT_REAL) {
-    StoreReal(&result, operation(std::bit_cast<double>(PayloadOf(left)),
-                                 std::bit_cast<double>(PayloadOf(right))));
-    return true;
-  }
   const double a = ToReal(context, left);
   StoreReal(&result, operation(a, ToReal(context, right)));
   return true;
