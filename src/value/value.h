@@ -163,36 +163,34 @@ inline value_t ResolveName(const EvalContext& context, const value_t& v) {
 // Numbers are read straight from the record where it lies; copying it first would make
 // the read wait for the copy.
 
-// v as a double: rval, ival, or the value of a name; any other kind gives 0.0. The
-// common name, one the host answers with a number, takes one lookup made right here.
-inline double ToReal(const EvalContext& context, const value_t& v) {
-  double real = 0.0;
-  switch (ReadAsReal(v.kind, PayloadOf(v), real)) {
-    case Reading::kNumber: return real;
+// A record as a number by one reading rule (ReadAsReal or ReadAsInteger): the number it
+// holds, or the value of a name. The common name, one the host answers with a number,
+// takes one lookup made right here; a chain goes on out of line. Any other kind gives 0.
+template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&),
+          Number (*go_on)(const EvalContext&, RecordHalves)>
+inline Number Convert(const EvalContext& context, const value_t& v) {
+  Number number{};
+  switch (read(v.kind, PayloadOf(v), number)) {
+    case Reading::kNumber: return number;
     case Reading::kName: {
       const RecordHalves answer = FirstLookup(context, v);
-      if (ReadAsReal(KindOf(answer), answer.payload, real) == Reading::kNumber) return real;
-      return AnswerToReal(context, answer);
+      if (read(KindOf(answer), answer.payload, number) == Reading::kNumber) return number;
+      return go_on(context, answer);
     }
     case Reading::kNeither: break;
   }
-  return 0.0;
+  return Number{};
+}
+
+// v as a double: rval, ival, or the value of a name; any other kind gives 0.0.
+inline double ToReal(const EvalContext& context, const value_t& v) {
+  return Convert<double, ReadAsReal, AnswerToReal>(context, v);
 }
 
 // v as a signed 32-bit integer: ival, rval truncated with wrap-around, or the value of a
 // name; any other kind gives 0.
 inline int32_t ToInteger(const EvalContext& context, const value_t& v) {
-  int32_t integer = 0;
-  switch (ReadAsInteger(v.kind, PayloadOf(v), integer)) {
-    case Reading::kNumber: return integer;
-    case Reading::kName: {
-      const RecordHalves answer = FirstLookup(context, v);
-      if (ReadAsInteger(KindOf(answer), answer.payload, integer) == Reading::kNumber) return integer;
-      return AnswerToInteger(context, answer);
-    }
-    case Reading::kNeither: break;
-  }
-  return 0;
+  return Convert<int32_t, ReadAsInteger, AnswerToInteger>(context, v);
 }
 
 }  // namespace vantrel
