@@ -31,12 +31,21 @@ TEST(Arguments, DoubleDashEndsTheOptions) {
   EXPECT_EQ(outcome.exit_status, 1);
 }
 
-TEST(Help, DescribesUsageAndEveryOption) {
+// What --help and the manual page both describe.
+const char* const kDocumentedTerms[] = {
+    "--deg", "--hex", "--digits N", "--set NAME=VALUE", "--no-presets", "-h, --help",
+    "--version", "--", ":deg", ":rad", ":digits N", ":vars", ":help", ":quit", ":q",
+    "Ctrl-C", "Ctrl-D", "pi", "ans", "VANTREL_HISTORY", "Exit status"};
+
+TEST(Help, DescribesUsageEveryOptionCommandAndExitStatus) {
   for (const char* option : {"--help", "-h"}) {
     const Outcome outcome = RunCalculator({option, "1+1"});
     EXPECT_EQ(outcome.out.rfind("Usage: vantrel", 0), 0u) << option;
-    for (const char* named : {"--deg", "--hex", "--set NAME=VALUE", "--version", ":deg"}) {
-      EXPECT_NE(outcome.out.find(named), std::string::npos) << named;
+    for (const char* term : kDocumentedTerms) {
+      EXPECT_NE(outcome.out.find(term), std::string::npos) << term;
+    }
+    for (const char* status : {"0 if", "1 if", "2 for", "3 if"}) {
+      EXPECT_NE(outcome.out.find(status), std::string::npos) << status;
     }
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exit_status, 0);
@@ -74,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--set", "x"}, "--set needs NAME=VALUE"},
                       UsageCase{{"--set", "1x=2"}, "not '1x=2'"},
                       UsageCase{{"--set=a-b=2"}, "not 'a-b=2'"},
+                      UsageCase{{"--digits"}, "--digits needs a whole number from 1 to 17"},
+                      UsageCase{{"--digits", "0"}, "from 1 to 17, not '0'"},
+                      UsageCase{{"--digits", "18"}, "from 1 to 17, not '18'"},
+                      UsageCase{{"--digits=3.5"}, "from 1 to 17, not '3.5'"},
+                      UsageCase{{"--digits", "x"}, "from 1 to 17, not 'x'"},
+                      UsageCase{{"--digits="}, "from 1 to 17, not ''"},
+                      UsageCase{{"--digitsx"}, "unknown option '--digitsx'"},
                       // The value must evaluate; its error is shown as usual.
                       UsageCase{{"--set", "x=(1"},
                                 "--set x: the value does not evaluate\n(1\n  ^\nerror: bracket"}));

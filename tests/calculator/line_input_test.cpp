@@ -2,6 +2,8 @@
 // that start with ':' are commands.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "support/calculator_process.h"
 
 namespace vantrel::testing {
@@ -41,6 +43,12 @@ TEST(StandardInput, ErrorShowsTheLineAndReadingGoesOn) {
   EXPECT_EQ(outcome.exit_status, 1);
 }
 
+TEST(StandardInput, InterruptEndsTheRunAsUsual) {
+  const Outcome outcome = RunCalculatorInterrupted({}, "6*7\n", "42\n");
+  EXPECT_EQ(outcome.out, "42\n");
+  EXPECT_EQ(outcome.signal, SIGINT);
+}
+
 TEST(Commands, QuitStopsReading) {
   const Outcome outcome = RunCalculator({}, "1\n  :quit  \n2\n");
   EXPECT_EQ(outcome.out, "1\n");
@@ -53,7 +61,7 @@ TEST(Commands, QuitKeepsAnEarlierError) {
 
 TEST(Commands, HelpListsTheCommands) {
   const Outcome outcome = RunCalculator({}, ":help\n");
-  for (const char* command : {":deg", ":rad", ":vars", ":help", ":quit"}) {
+  for (const char* command : {":deg", ":rad", ":digits N", ":vars", ":help", ":quit", ":q"}) {
     EXPECT_NE(outcome.out.find(command), std::string::npos) << command;
   }
 }

@@ -1,5 +1,7 @@
 // How results are printed: reals in the shortest form that reads back to the same
-// double, integers in decimal, with --hex also in hexadecimal.
+// double, in plain notation for decimal exponents from -6 to 20 and in scientific
+// notation outside, or rounded for display with --digits and :digits; integers in
+// decimal, with --hex also in hexadecimal.
 #include <gtest/gtest.h>
 
 #include "support/calculator_process.h"
@@ -26,13 +28,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutputCase{"0.1", "0.1"}, OutputCase{"2", "2"},
                       OutputCase{"1/3", "0.3333333333333333"},
                       OutputCase{"2^0.5", "1.4142135623730951"},
-                      OutputCase{"1e300", "1e+300"}, OutputCase{"1e-7", "1e-07"},
+                      OutputCase{"0.1+0.2", "0.30000000000000004"},
+                      OutputCase{"-2.5", "-2.5"}, OutputCase{"1e300", "1e+300"},
                       OutputCase{"123456789012", "123456789012"},
                       OutputCase{"1.7976931348623157e308", "1.7976931348623157e+308"},
-                      OutputCase{"5e-324", "5e-324"}, OutputCase{"-0", "-0"},
+                      OutputCase{"5e-324", "5e-324"},
+                      OutputCase{"-2.2250738585072014e-308", "-2.2250738585072014e-308"},
+                      OutputCase{"-0", "-0"}, OutputCase{"0", "0"},
                       OutputCase{"1/0", "inf"}, OutputCase{"-1/0", "-inf"},
                       // The sign bit of a NaN carries no meaning: every NaN prints alike.
                       OutputCase{"0/0", "nan"}, OutputCase{"-(0/0)", "nan"}));
+
+// Plain notation from 0.000001 to 21 digits before the point, scientific outside; whole
+// numbers in plain notation have no point.
+INSTANTIATE_TEST_SUITE_P(
+    ExponentWindow, RealOutput,
+    ::testing::Values(OutputCase{"100000", "100000"}, OutputCase{"1200000", "1200000"},
+                      OutputCase{"0.0001", "0.0001"}, OutputCase{"-0.0001", "-0.0001"},
+                      OutputCase{"1e-6", "0.000001"}, OutputCase{"1.25e-6", "0.00000125"},
+                      OutputCase{"9.5e-7", "9.5e-07"}, OutputCase{"1e-7", "1e-07"},
+                      OutputCase{"-1e-7", "-1e-07"}, OutputCase{"1.5e-10", "1.5e-10"},
+                      OutputCase{"2^53", "9007199254740992"},
+                      OutputCase{"1e20", "100000000000000000000"},
+                      OutputCase{"-1e20", "-100000000000000000000"},
+                      OutputCase{"1.2345678901234567e20", "123456789012345670000"},
+                      OutputCase{"9.999999999999999e20", "999999999999999900000"},
+                      OutputCase{"1e21", "1e+21"}, OutputCase{"-1e21", "-1e+21"},
+                      OutputCase{"2^70", "1.1805916207174113e+21"},
+                      OutputCase{"12345.678", "12345.678"}));
 
 class IntegerOutput : public ::testing::TestWithParam<OutputCase> {};
 
@@ -62,6 +85,77 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"0xff\\4", "63 (0x3f)"},
                       // Reals print as without --hex.
                       OutputCase{"2.5", "2.5"}, OutputCase{"16", "16"}));
+
+struct DigitsCase {
+  const char* digits;
+  const char* expression;
+  const char* printed;
+};
+
+class DigitsOutput : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(DigitsOutput, RoundsRealsToAtMostThatManySignificantDigits) {
+  const Outcome outcome = RunCalculator({"--digits", GetParam().digits, GetParam().expression});
+  EXPECT_EQ(outcome.out, std::string(GetParam().printed) + "\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Digits, DigitsOutput,
+    ::testing::Values(DigitsCase{"1", "0.1+0.2", "0.3"}, DigitsCase{"16", "0.1+0.2", "0.3"},
+                      DigitsCase{"17", "0.1+0.2", "0.30000000000000004"},
+                      DigitsCase{"3", "2^0.5", "1.41"}, DigitsCase{"5", "2/3", "0.66667"},
+                      DigitsCase{"3", "-2/3", "-0.667"}, DigitsCase{"2", "2.5", "2.5"},
+                      // A value is never shown with more digits than it needs.
+                      DigitsCase{"17", "0.1", "0.1"},
+                      // Rounding may carry into a new place, and the window follows it.
+                      DigitsCase{"2", "999999", "1000000"},
+                      DigitsCase{"2", "9.96e-7", "0.000001"},
+                      DigitsCase{"2", "9.96e20", "1e+21"},
+                      DigitsCase{"3", "12345678", "12300000"},
+                      DigitsCase{"3", "1.23456e25", "1.23e+25"},
+                      DigitsCase{"3", "-1.23456e-25", "-1.23e-25"},
+                      DigitsCase{"1", "1/0", "inf"}, DigitsCase{"1", "0/0", "nan"},
+                      DigitsCase{"1", "-0", "-0"},
+                      // Integers are exact and print in full.
+                      DigitsCase{"1", "0x7fffffff", "2147483647"},
+                      DigitsCase{"2", "fix(12345.6)", "12345"}));
+
+TEST(Digits, ApplyInDegreeMode) {
+  EXPECT_EQ(RunCalculator({"--deg", "sin 30"}).out, "0.49999999999999994\n");
+  EXPECT_EQ(RunCalculator({"--deg", "--digits", "15", "sin 30"}).out, "0.5\n");
+  EXPECT_EQ(RunCalculator({"--deg", "--digits=15", "sin 30"}).out, "0.5\n");
+}
+
+TEST(Digits, RoundOnlyWhatIsShownNotWhatIsStored) {
+  // (0.1+0.2)-0.3 is 5.55e-17 in doubles; a stored 0.3 would give 0.
+  EXPECT_EQ(RunCalculator({"--digits", "2", "x=0.1+0.2", "(x-0.3)*1e16"}).out, "0.3\n0.56\n");
+  EXPECT_EQ(RunCalculator({"--digits", "2", "0.1+0.2", "(ans-0.3)*1e16"}).out, "0.3\n0.56\n");
+}
+
+TEST(Digits, CommandSetsAndClearsThemBetweenLines) {
+  const Outcome outcome = RunCalculator({}, "pi\n:digits 3\npi\n:digits  12 \npi\n:digits\npi\n");
+  EXPECT_EQ(outcome.out, "3.141592653589793\n3.14\n3.14159265359\n3.141592653589793\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(Digits, CommandOverridesTheOption) {
+  EXPECT_EQ(RunCalculator({"--digits", "3", "pi", ":digits 5", "pi", ":digits", "pi"}).out,
+            "3.14\n3.1416\n3.141592653589793\n");
+}
+
+TEST(Digits, CommandWithABadCountIsAnErrorAndChangesNothing) {
+  for (const char* count : {"0", "18", "x", "3.5", "-3", "+3"}) {
+    const Outcome outcome = RunCalculator({"--digits", "3"}, std::string(":digits ") + count +
+                                                                 "\npi\n");
+    EXPECT_EQ(outcome.out, "3.14\n") << count;
+    EXPECT_EQ(outcome.err, std::string("vantrel: :digits needs a whole number from 1 to 17, not '") +
+                               count + "'\n");
+    EXPECT_EQ(outcome.exit_status, 1) << count;
+  }
+}
 
 TEST(MathErrorOutput, MessageComesFromTheLibraryAndTheResultStillPrints) {
   const Outcome outcome = RunCalculator({"sqrt(-1)", "ln(0)"});

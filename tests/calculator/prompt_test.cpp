@@ -1,8 +1,10 @@
 // The calculator at a terminal: a prompt, answers to typed lines, line editing, the
-// degree-mode command and history kept across sessions.
+// degree-mode command, history kept across sessions, and Ctrl-C and Ctrl-D.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "support/calculator_process.h"
 
@@ -86,6 +88,74 @@ TEST_F(Prompt, KeepsHistoryForTheNextSession) {
   second.Type("\x10\r");
   EXPECT_TRUE(second.WaitFor("42\r\n")) << second.screen();
   EXPECT_EQ(second.Finish(), 0);
+}
+
+TEST_F(Prompt, CtrlCAbandonsTheLineAndGivesANewPrompt) {
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("2+3");
+  // Typed at once, the line discipline would discard "2+3" unread along with Ctrl-C.
+  ASSERT_TRUE(session.WaitFor("2+3")) << session.screen();
+  session.TypeMore("\x03");
+  EXPECT_TRUE(session.WaitFor("^C\r\n> ")) << session.screen();
+  session.Type("4\r");
+  EXPECT_TRUE(session.WaitFor("4\r\n4\r\n> ")) << session.screen();  // not 2+34
+  EXPECT_EQ(session.Finish(), 0);
+}
+
+TEST_F(Prompt, CtrlCWorksOnAnEmptyLineAndAgain) {
+  TerminalSession session(home_.path(), {"--deg"});
+  ASSERT_TRUE(session.WaitFor("deg> "));
+  session.Type("\x03");
+  ASSERT_TRUE(session.WaitFor("^C\r\ndeg> ")) << session.screen();
+  session.Type("\x03");
+  ASSERT_TRUE(session.WaitFor("^C\r\ndeg> ")) << session.screen();
+  session.Type("asin 1\r");
+  EXPECT_TRUE(session.WaitFor("90\r\n")) << session.screen();
+  EXPECT_EQ(session.Finish(), 0);
+}
+
+TEST_F(Prompt, CtrlCWithTheCursorInsideTheLineEndsItAtItsEnd) {
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("12*3");
+  ASSERT_TRUE(session.WaitFor("12*3"));
+  session.TypeMore("\x01");  // Ctrl-A: the cursor to the start of the line
+  ASSERT_TRUE(session.WaitFor("\r> ")) << session.screen();
+  session.TypeMore("\x03");
+  // The rest of the line is written again, so that the mark lands after it.
+  EXPECT_TRUE(session.WaitFor("12*3^C\r\n> ")) << session.screen();
+  EXPECT_EQ(session.Finish(), 0);
+}
+
+TEST_F(Prompt, AbandonedLineStaysOutOfTheHistory) {
+  {
+    TerminalSession session(home_.path());
+    ASSERT_TRUE(session.WaitFor("> "));
+    session.Type("1+1\r");
+    ASSERT_TRUE(session.WaitFor("2\r\n"));
+    session.Type("9*9");
+    ASSERT_TRUE(session.WaitFor("9*9"));
+    session.TypeMore("\x03");
+    ASSERT_TRUE(session.WaitFor("^C\r\n> ")) << session.screen();
+    session.Type("\x10\r");  // Ctrl-P recalls 1+1, not the abandoned line
+    EXPECT_TRUE(session.WaitFor("1+1\r\n2\r\n")) << session.screen();
+    EXPECT_EQ(session.Finish(), 0);
+  }
+  std::ifstream file(home_.path() + "/.vantrel_history");
+  std::stringstream history;
+  history << file.rdbuf();
+  EXPECT_EQ(history.str().find("9*9"), std::string::npos) << history.str();
+}
+
+TEST_F(Prompt, CtrlDEndsTheSessionOnlyOnAnEmptyLine) {
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("7");
+  ASSERT_TRUE(session.WaitFor("7"));
+  session.TypeMore("\x04*6\r");  // Ctrl-D at the end of "7" ends nothing
+  EXPECT_TRUE(session.WaitFor("42\r\n> ")) << session.screen();
+  EXPECT_EQ(session.Finish(), 0);  // Ctrl-D on the empty line
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The calculator as host: variables shared between expressions, unknown names, presets
-// with --set, and degree mode from --deg and the :deg command.
+// with --set, the preset variables pi, e and ans, and degree mode from --deg and the
+// :deg command.
 #include <gtest/gtest.h>
 
 #include "support/calculator_process.h"
@@ -77,8 +78,83 @@ TEST(DegreeMode, CommandsSwitchItBetweenLines) {
 }
 
 TEST(VariablesCommand, ListsTheVariablesByName) {
-  const Outcome outcome = RunCalculator({"--hex"}, "b=2.5\na=0x1\n:vars\n");
+  const Outcome outcome = RunCalculator({"--hex", "--no-presets"}, "b=2.5\na=0x1\n:vars\n");
   EXPECT_EQ(outcome.out, "2.5\n1 (0x1)\na = 1 (0x1)\nb = 2.5\n");
+}
+
+TEST(VariablesCommand, ListsThePresetVariablesToo) {
+  EXPECT_EQ(RunCalculator({}, ":vars\n2\n:vars\n").out,
+            "e = 2.718281828459045\npi = 3.141592653589793\n2\n"
+            "ans = 2\ne = 2.718281828459045\npi = 3.141592653589793\n");
+}
+
+TEST(VariablesCommand, SaysSoWhenThereAreNone) {
+  const Outcome outcome = RunCalculator({"--no-presets"}, ":vars\n");
+  EXPECT_EQ(outcome.out, "no variables\n");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(VariablesCommand, ShowsTheValuesWithTheDigitsAskedFor) {
+  EXPECT_EQ(RunCalculator({"--digits", "3", "--no-presets", "x=2/3", ":vars"}).out,
+            "0.667\nx = 0.667\n");
+}
+
+TEST(PresetVariables, PiAndEAreTheNearestDoubles) {
+  const Outcome outcome = RunCalculator({"pi", "e", "ln(e)", "cos(pi)", "PI"});
+  EXPECT_EQ(outcome.out, "3.141592653589793\n2.718281828459045\n1\n-1\n3.141592653589793\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(PresetVariables, MayBeAssignedLikeAnyOther) {
+  EXPECT_EQ(RunCalculator({"pi=3", "2*pi", "e=e+1", "e"}).out, "3\n6\n3.718281828459045\n"
+                                                              "3.718281828459045\n");
+}
+
+TEST(PresetVariables, AreSeenByPresets) {
+  EXPECT_EQ(RunCalculator({"--set", "tau=2*pi", "tau"}).out, "6.283185307179586\n");
+}
+
+TEST(PresetVariables, AreGoneWithNoPresets) {
+  const Outcome outcome = RunCalculator({"--no-presets", "pi", "e"});
+  EXPECT_EQ(outcome.out, "0\n0\n");
+  EXPECT_EQ(outcome.err,
+            "vantrel: warning: unknown variable 'pi' taken as 0\n"
+            "vantrel: warning: unknown variable 'e' taken as 0\n");
+}
+
+TEST(LastResult, AnsHoldsTheResultBefore) {
+  const Outcome outcome = RunCalculator({}, "2*3\nans+1\nans*ans\nx=ans/7\nans\n");
+  EXPECT_EQ(outcome.out, "6\n7\n49\n7\n7\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(LastResult, KeepsItsKindAndEveryBit) {
+  EXPECT_EQ(RunCalculator({"--hex", "0x10", "ans\\3", "ans"}).out,
+            "16 (0x10)\n5 (0x5)\n5 (0x5)\n");
+  EXPECT_EQ(RunCalculator({"1/3", "ans*3-1", "0.1+0.2", "ans-0.3"}).out,
+            "0.3333333333333333\n0\n0.30000000000000004\n5.551115123125783e-17\n");
+}
+
+TEST(LastResult, StaysWhenAnExpressionFailsOrACommandRuns) {
+  const Outcome outcome = RunCalculator({"5", "(", ":deg", "ans"});
+  EXPECT_EQ(outcome.out, "5\n5\n");
+  EXPECT_EQ(outcome.exit_status, 1);
+}
+
+TEST(LastResult, IsUnknownBeforeTheFirstResult) {
+  const Outcome outcome = RunCalculator({"ans"});
+  EXPECT_EQ(outcome.out, "0\n");
+  EXPECT_EQ(outcome.err, "vantrel: warning: unknown variable 'ans' taken as 0\n");
+}
+
+TEST(LastResult, MayBeAssignedAndIsThenReplacedByTheResult) {
+  EXPECT_EQ(RunCalculator({"--set", "ans=10", "ans+1", "ans=2", "ans*5"}).out, "11\n2\n10\n");
+}
+
+TEST(LastResult, IsNotKeptWithNoPresets) {
+  const Outcome outcome = RunCalculator({"--no-presets", "2", "ans"});
+  EXPECT_EQ(outcome.out, "2\n0\n");
+  EXPECT_EQ(outcome.err, "vantrel: warning: unknown variable 'ans' taken as 0\n");
 }
 
 }  // namespace

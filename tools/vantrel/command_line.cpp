@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "number_format.h"
 #include "variable_store.h"
 
 namespace vantrel::calculator {
@@ -19,6 +20,22 @@ bool ParsePreset(std::string_view argument, Preset& preset, std::string& error) 
   return true;
 }
 
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE"; false
+// when argument is not that option. Nothing in value when it is missing.
+bool TakeValue(std::string_view name, int argc, const char* const* argv, int& i,
+               std::optional<std::string_view>& value) {
+  const std::string_view argument = argv[i];
+  if (argument == name) {
+    value = i + 1 < argc ? std::optional<std::string_view>(argv[++i]) : std::nullopt;
+    return true;
+  }
+  if (argument.starts_with(name) && argument[name.size()] == '=') {
+    value = argument.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
@@ -26,6 +43,7 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    std::optional<std::string_view> value;
     if (options_ended || (!argument.starts_with("--") && argument != "-h")) {
       options.expressions.emplace_back(argument);
     } else if (argument == "--") {
@@ -38,19 +56,24 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
-    } else if (argument == "--set" || argument.starts_with("--set=")) {
-      std::string_view value;
-      if (argument != "--set") {
-        value = argument.substr(6);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
+    } else if (argument == "--no-presets") {
+      options.builtin_variables = false;
+    } else if (TakeValue("--set", argc, argv, i, value)) {
+      Preset preset;
+      if (!value) {
         error = "--set needs NAME=VALUE";
         return std::nullopt;
       }
-      Preset preset;
-      if (!ParsePreset(value, preset, error)) return std::nullopt;
+      if (!ParsePreset(*value, preset, error)) return std::nullopt;
       options.presets.push_back(std::move(preset));
+    } else if (TakeValue("--digits", argc, argv, i, value)) {
+      const std::optional<int> digits = value ? ParseSignificantDigits(*value) : std::nullopt;
+      if (!digits) {
+        error = "--digits needs a whole number from 1 to 17" +
+                (value ? ", not '" + std::string(*value) + "'" : std::string());
+        return std::nullopt;
+      }
+      options.digits = *digits;
     } else {
       error = "unknown option '" + std::string(argument) + "'";
       return std::nullopt;
@@ -70,28 +93,49 @@ terminal it shows a prompt with line editing and history.
 Options:
   --deg             trigonometric functions work in degrees, not radians
   --hex             print integers in hexadecimal as well
+  --digits N        show reals rounded to at most N significant digits (1 to 17);
+                    the values themselves keep every bit
   --set NAME=VALUE  preset variable NAME to the value of the expression VALUE
+  --no-presets      start without the variables pi and e, and keep no ans
   -h, --help        show this help and exit
   --version         show the version and exit
   --                treat every later argument as an expression
 
 Commands, on a line of their own:
   :deg, :rad        switch degree mode on or off (the prompt shows "deg> ")
+  :digits N         show reals with at most N significant digits
+  :digits           show reals in the shortest form that reads back
   :vars             list the variables
   :help             list these commands
-  :quit             stop reading (so does Ctrl-D at the prompt)
+  :quit, :q         stop reading (so does Ctrl-D on an empty line at the prompt)
 
-A variable never set counts as 0, with a warning. Errors show the expression
-with a caret under the position of the error.
+At the prompt, Ctrl-C abandons the line being typed.
 
-Exit status: 0 if every expression evaluated, 1 if any gave an error,
-2 for a usage error.
+Variables: pi and e are preset, and ans holds the last result; all three may be
+assigned like any other. A variable never set counts as 0, with a warning.
+Errors show the expression with a caret under the position of the error.
+
+Reals print in the shortest form that reads back to the same value, in plain
+notation from 0.000001 to 21 digits before the point (100000, 0.0001), in
+scientific notation outside (1e+21, 1e-07).
+
+Environment:
+  VANTREL_HISTORY   the history file of the prompt (empty: keep none);
+                    without it, ~/.vantrel_history
+
+Exit status: 0 if every expression evaluated, 1 if any gave an error (or a
+command was unknown), 2 for a usage error, 3 if the output could not be
+written.
 
 Examples:
   vantrel '2+3*4'                  14
-  vantrel 'r=2' '3.14159*r^2'      2, then 12.56636
+  vantrel 'r=2' 'pi*r^2'           2, then 12.566370614359172
+  vantrel --digits 3 'pi*2^2'      12.6
+  vantrel '0.1+0.2' 'ans*10'       0.30000000000000004, then 3.0000000000000004
   vantrel --hex '0xff\4'           63 (0x3f)
   vantrel --deg 'asin 1'           90
+
+See vantrel(1) for more.
 )";
 }
 

@@ -16,6 +16,8 @@ struct Preset {
 struct Options {
   bool hex = false;
   bool degrees = false;
+  int digits = 0;                 // significant digits of reals shown; 0: the shortest form
+  bool builtin_variables = true;  // pi, e and ans; --no-presets turns them off
   bool help = false;
   bool version = false;
   std::vector<Preset> presets;          // in command-line order

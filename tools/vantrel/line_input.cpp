@@ -1,9 +1,12 @@
 #include "line_input.h"
 
 #include <histedit.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +23,32 @@ std::string HistoryPath() {
   const char* home = std::getenv("HOME");
   return home && *home ? std::string(home) + "/.vantrel_history" : std::string();
 }
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void NoteInterrupt(int) { interrupted = 1; }
+
+// Catches SIGINT while a line is typed, so that Ctrl-C abandons the line instead of
+// ending the run; between lines SIGINT keeps the effect it had. The handler does not
+// restart the terminal read, which then fails and ends el_gets. A run started with
+// SIGINT ignored keeps ignoring it.
+class InterruptCatcher {
+ public:
+  InterruptCatcher() {
+    sigaction(SIGINT, nullptr, &previous_);
+    if (previous_.sa_handler == SIG_IGN) return;
+    struct sigaction catching {};
+    catching.sa_handler = NoteInterrupt;
+    sigemptyset(&catching.sa_mask);
+    sigaction(SIGINT, &catching, nullptr);
+  }
+  ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptCatcher(const InterruptCatcher&) = delete;
+  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
 
 }  // namespace
 
@@ -44,6 +73,7 @@ struct LineInput::Terminal {
     el_set(editor, EL_EDITOR, "emacs");
     el_set(editor, EL_HIST, history, lines);
     el_set(editor, EL_SIGNAL, 1);  // the terminal is restored when a signal ends us
+    el_set(editor, EL_SAFEREAD, 0);  // an interrupted read ends el_gets, not retried
     el_source(editor, nullptr);    // the user's ~/.editrc
   }
 
@@ -60,8 +90,17 @@ struct LineInput::Terminal {
 
   std::optional<std::string> Next(const std::string& next_prompt) {
     prompt = next_prompt;
+    const char* line = nullptr;
     int count = 0;
-    const char* line = el_gets(editor, &count);
+    while (true) {
+      interrupted = 0;
+      {
+        const InterruptCatcher catcher;
+        line = el_gets(editor, &count);
+      }
+      if (!interrupted) break;
+      ShowAbandoned();
+    }
     if (!line || count <= 0) {
       std::fputs("\n", stdout);  // leave the shell's prompt on a line of its own
       return std::nullopt;
@@ -74,6 +113,17 @@ struct LineInput::Terminal {
       if (!history_path.empty()) history(lines, &event, H_SAVE, history_path.c_str());
     }
     return text;
+  }
+
+  // Marks the line that Ctrl-C abandoned, as a terminal echoes the key, and moves to a
+  // new line for the next prompt. The rest of the line after the cursor is written again
+  // to bring the cursor to its end.
+  void ShowAbandoned() {
+    const LineInfo* typed = el_line(editor);
+    std::fwrite(typed->cursor, 1, static_cast<std::size_t>(typed->lastchar - typed->cursor),
+                stdout);
+    std::fputs("^C\n", stdout);
+    std::fflush(stdout);
   }
 };
 

@@ -1,6 +1,9 @@
 // vantrel: a calculator on the Vantrel library.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
+#include "builtin_variables.h"
 #include "command_line.h"
 #include "error_display.h"
 #include "host.h"
@@ -33,6 +36,23 @@ void RunLines(Session& session) {
   }
 }
 
+// The status of a run whose standard output failed with error. A reader that went away
+// (the pipe closed, as by "| head") is no failure worth a message.
+int OutputFailed(int error) {
+  if (error != EPIPE) {
+    std::cerr << "vantrel: cannot write to standard output: " << std::strerror(error) << '\n';
+  }
+  return kOutputError;
+}
+
+// Writes a text that ends the run, such as --help.
+int WriteAndExit(std::string_view text) {
+  errno = 0;
+  std::cout << text << std::flush;
+  if (std::cout) return kAllEvaluated;
+  return OutputFailed(errno != 0 ? errno : EIO);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,20 +62,16 @@ int main(int argc, char** argv) {
     std::cerr << "vantrel: " << error << "\nTry 'vantrel --help' for more information.\n";
     return kUsageError;
   }
-  if (options->help) {
-    std::cout << HelpText();
-    return kAllEvaluated;
-  }
-  if (options->version) {
-    std::cout << "vantrel " VANTREL_VERSION "\n";
-    return kAllEvaluated;
-  }
+  if (options->help) return WriteAndExit(HelpText());
+  if (options->version) return WriteAndExit("vantrel " VANTREL_VERSION "\n");
 
   VariableStore store;
   store.set_degrees(options->degrees);
+  if (options->builtin_variables) SetConstants(store);
   if (!ApplyPresets(*options, store)) return kUsageError;
 
-  Session session(store, options->hex, std::cout, std::cerr);
+  Session session(store, {options->hex, options->digits}, options->builtin_variables,
+                  std::cout, std::cerr);
   if (options->expressions.empty()) {
     RunLines(session);
   } else {
@@ -63,5 +79,6 @@ int main(int argc, char** argv) {
       if (!session.RunArgument(expression)) break;
     }
   }
+  if (session.write_error() != 0) return OutputFailed(session.write_error());
   return session.exit_status();
 }

@@ -1,8 +1,11 @@
 #include "session.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include "builtin_variables.h"
 #include "error_display.h"
 #include "host.h"
-#include "number_format.h"
 
 namespace vantrel::calculator {
 
@@ -10,13 +13,16 @@ namespace {
 
 // A command starts with ':', which can begin no expression.
 constexpr char kCommandMark = ':';
+constexpr std::string_view kDigits = ":digits";
 
 constexpr std::string_view kCommandHelp =
-    ":deg   trigonometric functions work in degrees\n"
-    ":rad   trigonometric functions work in radians\n"
-    ":vars  list the variables\n"
-    ":help  list these commands\n"
-    ":quit  stop\n";
+    ":deg       trigonometric functions work in degrees\n"
+    ":rad       trigonometric functions work in radians\n"
+    ":digits N  show reals with at most N significant digits (1 to 17)\n"
+    ":digits    show reals in the shortest form that reads back\n"
+    ":vars      list the variables\n"
+    ":help      list these commands\n"
+    ":quit, :q  stop\n";
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -26,34 +32,39 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-Session::Session(VariableStore& store, bool hex, std::ostream& out, std::ostream& diagnostics)
-    : store_(store), hex_(hex), out_(out), diagnostics_(diagnostics) {}
+Session::Session(VariableStore& store, NumberStyle style, bool keep_answer, std::ostream& out,
+                 std::ostream& diagnostics)
+    : store_(store), style_(style), keep_answer_(keep_answer), out_(out),
+      diagnostics_(diagnostics) {}
 
 bool Session::RunArgument(std::string_view text) {
   if (text.starts_with(kCommandMark)) return RunCommand(TrimBlanks(text));
-  Evaluate(text);
-  return true;
+  return Evaluate(text);
 }
 
 bool Session::RunLine(std::string_view line) {
   const std::string_view content = TrimBlanks(line);
   if (content.empty()) return true;
   if (content.starts_with(kCommandMark)) return RunCommand(content);
-  Evaluate(line);
-  return true;
+  return Evaluate(line);
 }
 
 std::string Session::Prompt() const { return store_.degrees() ? "deg> " : "> "; }
 
 bool Session::RunCommand(std::string_view command) {
+  // The one command with an argument, after a blank.
+  const std::string_view after_digits = command.substr(std::min(command.size(), kDigits.size()));
+  if (command.starts_with(kDigits) && (after_digits.empty() || after_digits.front() == ' ')) {
+    return SetDigits(TrimBlanks(after_digits));
+  }
   if (command == ":deg") {
     store_.set_degrees(true);
   } else if (command == ":rad") {
     store_.set_degrees(false);
   } else if (command == ":vars") {
-    ListVariables();
+    return ListVariables();
   } else if (command == ":help") {
-    out_ << kCommandHelp << std::flush;
+    return Write(kCommandHelp);
   } else if (command == ":quit" || command == ":q") {
     return false;
   } else {
@@ -63,22 +74,49 @@ bool Session::RunCommand(std::string_view command) {
   return true;
 }
 
-void Session::Evaluate(std::string_view text) {
+bool Session::SetDigits(std::string_view argument) {
+  if (argument.empty()) {
+    style_.digits = 0;
+    return true;
+  }
+  const std::optional<int> digits = ParseSignificantDigits(argument);
+  if (!digits) {
+    diagnostics_ << "vantrel: :digits needs a whole number from 1 to 17, not '" << argument
+                 << "'\n";
+    status_ = kErrorResult;
+    return true;
+  }
+  style_.digits = *digits;
+  return true;
+}
+
+bool Session::Evaluate(std::string_view text) {
   const value_t result = EvaluateWith(store_, std::string(text), diagnostics_);
   if (result.kind == VT_KIND_ERROR) {
     ShowError(diagnostics_, text, result);
     status_ = kErrorResult;
-    return;
+    return true;
   }
-  // Flushed at once, so that results and messages on the terminal keep their order.
-  out_ << FormatNumber(result, hex_) << '\n' << std::flush;
+  if (keep_answer_) store_.Set(kLastResultName, result);
+  return Write(FormatNumber(result, style_) + '\n');
 }
 
-void Session::ListVariables() {
+bool Session::ListVariables() {
+  if (store_.variables().empty()) return Write("no variables\n");
+  std::string list;
   for (const auto& [name, value] : store_.variables()) {
-    out_ << name << " = " << FormatNumber(value, hex_) << '\n';
+    list += name + " = " + FormatNumber(value, style_) + '\n';
   }
-  out_ << std::flush;
+  return Write(list);
+}
+
+bool Session::Write(std::string_view text) {
+  errno = 0;
+  out_ << text << std::flush;
+  if (out_) return true;
+  write_error_ = errno != 0 ? errno : EIO;
+  status_ = kOutputError;
+  return false;
 }
 
 }  // namespace vantrel::calculator

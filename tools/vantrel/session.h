@@ -6,18 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "number_format.h"
 #include "variable_store.h"
 
 namespace vantrel::calculator {
 
-enum ExitStatus { kAllEvaluated = 0, kErrorResult = 1, kUsageError = 2 };
+enum ExitStatus { kAllEvaluated = 0, kErrorResult = 1, kUsageError = 2, kOutputError = 3 };
 
 class Session {
  public:
-  // Results go to out; error displays and warnings to diagnostics.
-  Session(VariableStore& store, bool hex, std::ostream& out, std::ostream& diagnostics);
+  // Results go to out; error displays and warnings to diagnostics. With keep_answer,
+  // every result is also stored as ans.
+  Session(VariableStore& store, NumberStyle style, bool keep_answer, std::ostream& out,
+          std::ostream& diagnostics);
 
-  // An expression or a command from the command line. False when it asks to stop.
+  // An expression or a command from the command line. False when the run should stop:
+  // a command asked so, or out could not be written.
   bool RunArgument(std::string_view text);
   // The same for an input line, where blank lines are passed over.
   bool RunLine(std::string_view line);
@@ -25,17 +29,25 @@ class Session {
   // Shows degree mode, which the user switches at the prompt.
   std::string Prompt() const;
   ExitStatus exit_status() const { return status_; }
+  // The errno of the failed write once out could not be written, else 0.
+  int write_error() const { return write_error_; }
 
  private:
   bool RunCommand(std::string_view command);
-  void Evaluate(std::string_view text);
-  void ListVariables();
+  bool Evaluate(std::string_view text);
+  bool ListVariables();
+  bool SetDigits(std::string_view argument);
+  // Writes text and flushes it, so that results and messages on a terminal keep their
+  // order; false, with the exit status set, when out fails.
+  bool Write(std::string_view text);
 
   VariableStore& store_;
-  bool hex_;
+  NumberStyle style_;
+  bool keep_answer_;
   std::ostream& out_;
   std::ostream& diagnostics_;
   ExitStatus status_ = kAllEvaluated;
+  int write_error_ = 0;
 };
 
 }  // namespace vantrel::calculator

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 extern char** environ;
@@ -68,52 +69,116 @@ std::string ReadAll(std::FILE* file) {
   return text;
 }
 
-int ExitStatusOf(pid_t child) {
+// Waits for child; exit_status and signal as Outcome keeps them.
+void WaitFor(pid_t child, Outcome& outcome) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
 }
 
-Outcome Run(const std::vector<std::string>& arguments, std::string_view input,
-            const std::vector<std::string>& environment, bool merged) {
+int ExitStatusOf(pid_t child) {
+  Outcome outcome;
+  WaitFor(child, outcome);
+  return outcome.exit_status;
+}
+
+// The standard streams of a calculator started with pipes or files.
+struct Streams {
+  int in = -1;
+  int out = -1;
+  int err = -1;
+  int parent_end = -1;  // the test's end of the input pipe, closed in the calculator
+  bool sigpipe_ignored = false;
+};
+
+// Starts the calculator. SIGINT and SIGPIPE start at their default actions whatever the
+// test runner ignores (a background job ignores SIGINT), unless SIGPIPE is to stay
+// ignored; the test process itself ignores SIGPIPE, since it writes to calculators that
+// may have stopped reading.
+pid_t Spawn(const std::vector<std::string>& arguments,
+            const std::vector<std::string>& environment, const Streams& streams) {
   std::vector<std::string> command = CommandLine(arguments);
   std::vector<std::string> variables = Environment(environment);
   std::vector<char*> argv = Pointers(command);
   std::vector<char*> envp = Pointers(variables);
 
+  signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  if (!streams.sigpipe_ignored) sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, streams.in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, streams.out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, streams.err, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, streams.parent_end);
+  pid_t child = -1;
+  const int spawned =
+      posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error("cannot start " + command[0]);
+  return child;
+}
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // EPIPE: the calculator stopped reading early
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Where standard output goes for output: a descriptor that the caller closes.
+int OutputDescriptor(Output output) {
+  if (output == Output::kFullDevice) {
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) throw std::runtime_error("cannot open /dev/full");
+    return full;
+  }
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  close(ends[0]);  // the reader has gone before the first write
+  return ends[1];
+}
+
+Outcome Run(const std::vector<std::string>& arguments, std::string_view input,
+            const std::vector<std::string>& environment, bool merged,
+            std::optional<Output> output = std::nullopt) {
   int input_pipe[2];
   if (pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   if (!out || !err) throw std::runtime_error("tmpfile failed");
+  const int other_output = output ? OutputDescriptor(*output) : -1;
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input_pipe[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fileno(out), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fileno(merged ? out : err), STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, input_pipe[1]);
-  pid_t child = -1;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  Streams streams;
+  streams.in = input_pipe[0];
+  streams.out = output ? other_output : fileno(out);
+  streams.err = fileno(merged ? out : err);
+  streams.parent_end = input_pipe[1];
+  streams.sigpipe_ignored = output == Output::kClosedPipeSigpipeIgnored;
+  const pid_t child = Spawn(arguments, environment, streams);
   close(input_pipe[0]);
-  if (spawned != 0) throw std::runtime_error("cannot start " + command[0]);
+  if (other_output >= 0) close(other_output);
 
-  // The calculator writes to files, never to a pipe, so writing all input cannot block
-  // for good. A calculator that stops reading early ends the write with EPIPE.
-  signal(SIGPIPE, SIG_IGN);
-  for (std::size_t done = 0; done < input.size();) {
-    const ssize_t written = write(input_pipe[1], input.data() + done, input.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<std::size_t>(written);
-  }
+  // The calculator writes to files, never to a pipe that the test reads, so writing all
+  // input cannot block for good.
+  WriteAll(input_pipe[1], input);
   close(input_pipe[1]);
 
   Outcome outcome;
-  outcome.exit_status = ExitStatusOf(child);
+  WaitFor(child, outcome);
   outcome.out = ReadAll(out);
   outcome.err = ReadAll(err);
   std::fclose(out);
@@ -130,6 +195,54 @@ Outcome RunCalculator(const std::vector<std::string>& arguments, std::string_vie
 
 Outcome RunCalculatorMerged(const std::vector<std::string>& arguments) {
   return Run(arguments, "", {}, true);
+}
+
+Outcome RunCalculatorWritingTo(Output output, const std::vector<std::string>& arguments,
+                               std::string_view input) {
+  return Run(arguments, input, {}, false, output);
+}
+
+Outcome RunCalculatorInterrupted(const std::vector<std::string>& arguments,
+                                 std::string_view input, std::string_view shown) {
+  int input_pipe[2];
+  int output_pipe[2];
+  if (pipe(input_pipe) != 0 || pipe2(output_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::FILE* err = std::tmpfile();
+  if (!err) throw std::runtime_error("tmpfile failed");
+  Streams streams;
+  streams.in = input_pipe[0];
+  streams.out = output_pipe[1];
+  streams.err = fileno(err);
+  streams.parent_end = input_pipe[1];
+  const pid_t child = Spawn(arguments, {}, streams);
+  close(input_pipe[0]);
+  close(output_pipe[1]);
+
+  WriteAll(input_pipe[1], input);
+  Outcome outcome;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  char buffer[4096];
+  while (outcome.out.find(shown) == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{output_pipe[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    const ssize_t count = read(output_pipe[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    outcome.out.append(buffer, static_cast<std::size_t>(count));
+  }
+  kill(child, SIGINT);
+  close(input_pipe[1]);
+  ssize_t count;
+  while ((count = read(output_pipe[0], buffer, sizeof buffer)) > 0) {
+    outcome.out.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(output_pipe[0]);
+  WaitFor(child, outcome);
+  outcome.err = ReadAll(err);
+  std::fclose(err);
+  return outcome;
 }
 
 TemporaryDirectory::TemporaryDirectory() {
@@ -157,6 +270,8 @@ TerminalSession::TerminalSession(const std::string& home,
   child_ = forkpty(&terminal_, nullptr, nullptr, &size);
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
+    // Ctrl-C must reach the calculator also when the test runner ignores SIGINT.
+    signal(SIGINT, SIG_DFL);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -172,6 +287,10 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::Type(std::string_view keys) {
   WaitUntilEditing();
+  TypeMore(keys);
+}
+
+void TerminalSession::TypeMore(std::string_view keys) {
   while (!keys.empty()) {
     const ssize_t written = write(terminal_, keys.data(), keys.size());
     if (written < 0 && errno == EINTR) continue;

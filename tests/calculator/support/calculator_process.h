@@ -12,8 +12,16 @@ namespace vantrel::testing {
 
 struct Outcome {
   int exit_status = -1;  // -1 when the calculator did not exit normally
+  int signal = 0;        // the signal that ended the calculator, else 0
   std::string out;
   std::string err;
+};
+
+// Where the calculator's standard output goes, when not to a file that out reads back.
+enum class Output {
+  kFullDevice,  // /dev/full, where every write fails with ENOSPC
+  kClosedPipe,  // a pipe whose reader has gone, SIGPIPE at its default action
+  kClosedPipeSigpipeIgnored,  // the same with SIGPIPE ignored, so that writes fail with EPIPE
 };
 
 // Runs the calculator with arguments and input on standard input through a pipe.
@@ -23,6 +31,15 @@ Outcome RunCalculator(const std::vector<std::string>& arguments, std::string_vie
 
 // The same with standard output and standard error going to one file, which out holds.
 Outcome RunCalculatorMerged(const std::vector<std::string>& arguments);
+
+// The same with standard output going to output; out stays empty.
+Outcome RunCalculatorWritingTo(Output output, const std::vector<std::string>& arguments,
+                               std::string_view input = "");
+
+// Runs the calculator with input on a pipe that stays open, waits until its standard
+// output shows shown, so that it waits for the next line, and then sends it SIGINT.
+Outcome RunCalculatorInterrupted(const std::vector<std::string>& arguments,
+                                 std::string_view input, std::string_view shown);
 
 // An empty directory that lives as long as the object.
 class TemporaryDirectory {
@@ -48,6 +65,9 @@ class TerminalSession {
 
   // Types keys once the calculator shows its prompt and reads the terminal.
   void Type(std::string_view keys);
+  // Types keys at once, into a line being edited: after keys of the same line whose echo
+  // the test has waited for.
+  void TypeMore(std::string_view keys);
   // Waits until text appears in what the terminal showed since the end of the text last
   // waited for; false when it did not within a few seconds.
   bool WaitFor(std::string_view text);
