@@ -2,7 +2,8 @@
 # Installs the library into a temporary prefix and checks every way a program can
 # consume it: the CMake package (both example hosts, and the static library from a C-only
 # project), pkg-config with a plain compiler command line, add_subdirectory and
-# FetchContent. Each host's output is compared with what it must print.
+# FetchContent; and the installed calculator with its manual page. Each host's output is
+# compared with what it must print.
 #
 #   scripts/test-examples.sh [WORK_DIR]
 #
@@ -156,6 +157,28 @@ done
 soname=$(readelf -d "$libdir/libvantrel.so" | sed -n 's/.*Library soname: \[\(.*\)\].*/\1/p')
 [[ $soname == "libvantrel.so.${version%%.*}" ]] || fail "SONAME is '$soname'"
 echo "ok: installed $version with SONAME $soname"
+
+step "the calculator and its manual page, installed"
+configure_and_build "$repo" "$work/library" -DVANTREL_BUILD_TOOLS=ON
+if [[ -x $work/library/tools/vantrel/vantrel ]]; then
+  calculator_prefix=$work/calculator_prefix
+  rm -rf "$calculator_prefix"
+  quiet cmake --install "$work/library" --prefix "$calculator_prefix"
+  printf '14\n' >"$work/calculator.expected"
+  expect_output "$work/calculator.expected" 0 "$calculator_prefix/bin/vantrel" '2+3*4'
+  manual_page=$calculator_prefix/share/man/man1/vantrel.1
+  [[ -f $manual_page ]] || fail "the manual page was not installed"
+  if command -v man >/dev/null; then
+    MANWIDTH=80 man -l "$manual_page" 2>"$work/man.log" | grep -q "vantrel - evaluate arithmetic" ||
+      fail "man -l does not show the manual page"
+    [[ ! -s $work/man.log ]] || { cat "$work/man.log" >&2; fail "man -l warns"; }
+    echo "ok: man -l $manual_page"
+  else
+    echo "skipped: man is not installed (Debian: man-db)"
+  fi
+else
+  echo "skipped: the calculator is not built (Debian: libedit-dev)"
+fi
 
 step "the examples, through find_package(vantrel CONFIG)"
 for host in c_host cpp_host; do

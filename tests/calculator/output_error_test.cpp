@@ -19,8 +19,8 @@ TEST(FullOutput, IsAnErrorSaidOnStandardError) {
 }
 
 TEST(FullOutput, StopsTheRunAtTheFirstFailedResult) {
-  // Once: the calculator neither goes on nor reports each later line.
-  const Outcome lines = RunCalculatorWritingTo(Output::kFullDevice, {}, "1\n2\n3\n");
+  // Going on would show the error display of "(".
+  const Outcome lines = RunCalculatorWritingTo(Output::kFullDevice, {}, "1\n(\n2\n");
   EXPECT_EQ(lines.err, kFullDeviceMessage);
   EXPECT_EQ(lines.exit_status, 3);
   const Outcome arguments = RunCalculatorWritingTo(Output::kFullDevice, {"1", "(", "2"});

@@ -47,10 +47,8 @@ int OutputFailed(int error) {
 
 // Writes a text that ends the run, such as --help.
 int WriteAndExit(std::string_view text) {
-  errno = 0;
-  std::cout << text << std::flush;
-  if (std::cout) return kAllEvaluated;
-  return OutputFailed(errno != 0 ? errno : EIO);
+  const int error = WriteFlushed(std::cout, text);
+  return error == 0 ? kAllEvaluated : OutputFailed(error);
 }
 
 }  // namespace

@@ -111,12 +111,17 @@ bool Session::ListVariables() {
 }
 
 bool Session::Write(std::string_view text) {
-  errno = 0;
-  out_ << text << std::flush;
-  if (out_) return true;
-  write_error_ = errno != 0 ? errno : EIO;
+  write_error_ = WriteFlushed(out_, text);
+  if (write_error_ == 0) return true;
   status_ = kOutputError;
   return false;
+}
+
+int WriteFlushed(std::ostream& out, std::string_view text) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) return 0;
+  return errno != 0 ? errno : EIO;  // a stream that failed before, or without a reason
 }
 
 }  // namespace vantrel::calculator

@@ -13,6 +13,10 @@ namespace vantrel::calculator {
 
 enum ExitStatus { kAllEvaluated = 0, kErrorResult = 1, kUsageError = 2, kOutputError = 3 };
 
+// Writes text to out and flushes it, so that results and messages on a terminal keep
+// their order. The errno of the failure when out cannot be written, else 0.
+int WriteFlushed(std::ostream& out, std::string_view text);
+
 class Session {
  public:
   // Results go to out; error displays and warnings to diagnostics. With keep_answer,
@@ -37,8 +41,7 @@ class Session {
   bool Evaluate(std::string_view text);
   bool ListVariables();
   bool SetDigits(std::string_view argument);
-  // Writes text and flushes it, so that results and messages on a terminal keep their
-  // order; false, with the exit status set, when out fails.
+  // WriteFlushed to out; false, with the exit status set, when out fails.
   bool Write(std::string_view text);
 
   VariableStore& store_;
