@@ -22,7 +22,9 @@ CommandOutput RunShell(const std::string& command) {
   if (!pipe) return output;
   char buffer[4096];
   std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.text.append(buffer, count);
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    output.text.append(buffer, count);
+  }
   output.status = pclose(pipe);
   return output;
 }

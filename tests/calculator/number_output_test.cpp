@@ -148,11 +148,12 @@ TEST(Digits, CommandOverridesTheOption) {
 
 TEST(Digits, CommandWithABadCountIsAnErrorAndChangesNothing) {
   for (const char* count : {"0", "18", "x", "3.5", "-3", "+3"}) {
-    const Outcome outcome = RunCalculator({"--digits", "3"}, std::string(":digits ") + count +
-                                                                 "\npi\n");
+    const Outcome outcome =
+        RunCalculator({"--digits", "3"}, std::string(":digits ") + count + "\npi\n");
     EXPECT_EQ(outcome.out, "3.14\n") << count;
-    EXPECT_EQ(outcome.err, std::string("vantrel: :digits needs a whole number from 1 to 17, not '") +
-                               count + "'\n");
+    EXPECT_EQ(outcome.err,
+              std::string("vantrel: :digits needs a whole number from 1 to 17, not '") + count +
+                  "'\n");
     EXPECT_EQ(outcome.exit_status, 1) << count;
   }
 }

@@ -4,9 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -24,14 +22,15 @@ std::string HistoryPath() {
   return home && *home ? std::string(home) + "/.vantrel_history" : std::string();
 }
 
-volatile std::sig_atomic_t interrupted = 0;
+volatile sig_atomic_t interrupted = 0;
 
 void NoteInterrupt(int) { interrupted = 1; }
 
 // Catches SIGINT while a line is typed, so that Ctrl-C abandons the line instead of
-// ending the run; between lines SIGINT keeps the effect it had. The handler does not
-// restart the terminal read, which then fails and ends el_gets. A run started with
-// SIGINT ignored keeps ignoring it.
+// ending the run; between lines SIGINT keeps the effect it had. libedit's own handler
+// restores the terminal and passes the signal on to this one, which does not restart the
+// terminal read: the read fails and ends el_gets. A run started with SIGINT ignored
+// keeps ignoring it.
 class InterruptCatcher {
  public:
   InterruptCatcher() {
@@ -72,9 +71,9 @@ struct LineInput::Terminal {
     el_set(editor, EL_PROMPT, &Terminal::PromptOf);
     el_set(editor, EL_EDITOR, "emacs");
     el_set(editor, EL_HIST, history, lines);
-    el_set(editor, EL_SIGNAL, 1);  // the terminal is restored when a signal ends us
+    el_set(editor, EL_SIGNAL, 1);    // the terminal is restored when a signal ends us
     el_set(editor, EL_SAFEREAD, 0);  // an interrupted read ends el_gets, not retried
-    el_source(editor, nullptr);    // the user's ~/.editrc
+    el_source(editor, nullptr);      // the user's ~/.editrc
   }
 
   ~Terminal() {
