@@ -124,8 +124,8 @@ Environment:
                     without it, ~/.vantrel_history
 
 Exit status: 0 if every expression evaluated, 1 if any gave an error (or a
-command was unknown), 2 for a usage error, 3 if the output could not be
-written.
+command was unknown or had a bad argument), 2 for a usage error, 3 if the
+output could not be written.
 
 Examples:
   vantrel '2+3*4'                  14
