@@ -40,7 +40,7 @@ install(TARGETS ${VANTREL_INSTALLED_TARGETS} EXPORT vantrelTargets
           NAMELINK_COMPONENT development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/include/vantrel.h
+install(FILES ${PROJECT_SOURCE_DIR}/include/vantrel.h ${PROJECT_SOURCE_DIR}/include/vantrel.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 install(EXPORT vantrelTargets NAMESPACE vantrel:: FILE vantrelTargets.cmake

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,8 +126,8 @@ void CallAssign(void* assign, const char* name, const Value& value) {
 
 #if defined(_WIN32)
 // After a callable has thrown, the rest of the evaluation, whose result is dropped, runs
-// without the host: every further name is NaN, which raises no math-error message.
-inline vantrel_value_t HeldBack() { return vantrel_real(std::numeric_limits<double>::quiet_NaN()); }
+// without the host: every further name counts as 1, which no function refuses.
+inline vantrel_value_t HeldBack() { return vantrel_real(1.0); }
 
 inline vantrel_value_t VANTREL_CALLBACK Lookup(const char* name) {
   Callables& callables = *Current();

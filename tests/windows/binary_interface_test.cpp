@@ -1,6 +1,6 @@
 // vantrel.dll through its binary interface, loaded the way a Windows host loads it.
 #include <gtest/gtest.h>
-#include <windows.h>  // before vantrel.h, whose VT_INT and VT_ERROR clash with wtypes.h
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -48,7 +48,7 @@ class DllTest : public ::testing::Test {
   }
   uint64_t bits = 0;
   switch (c.kind) {
-    case VT_INT: bits = static_cast<uint32_t>(result.ival); break;
+    case VANTREL_VT_INT: bits = static_cast<uint32_t>(result.ival); break;
     case VT_REAL: bits = BitsOf(result.rval); break;
     default:
       if (std::memcmp(result.error_text, "Error", 6) != 0) {
@@ -131,7 +131,7 @@ TEST_F(DllTest, AssignReceivesTheValueWithItsKind) {
   Eval("a=0x10");
   Eval("b=2+3*4");
   ASSERT_EQ(Log().assigned.size(), 2u);
-  EXPECT_EQ(Log().assigned[0].kind, VT_INT);
+  EXPECT_EQ(Log().assigned[0].kind, VANTREL_VT_INT);
   EXPECT_EQ(Log().assigned[0].ival, 16);
   EXPECT_EQ(Log().assigned[1].kind, VT_REAL);
   EXPECT_EQ(Log().assigned[1].rval, 14.0);
@@ -139,7 +139,7 @@ TEST_F(DllTest, AssignReceivesTheValueWithItsKind) {
 
 TEST_F(DllTest, NullCallbacksAreTheBuiltInDefaults) {
   const value_t name = eval_("x", nullptr, nullptr);
-  EXPECT_EQ(name.kind, VT_INT);
+  EXPECT_EQ(name.kind, VANTREL_VT_INT);
   EXPECT_EQ(name.ival, 0);
   const value_t assigned = eval_("x=5", nullptr, nullptr);
   EXPECT_EQ(assigned.kind, VT_REAL);
