@@ -222,7 +222,8 @@ VANTREL_INLINE vantrel_value_t vantrel_name(const char* name) {
   v.kind = VANTREL_VT_KIND_NAME;
   for (int i = 0; name && i < 6 && name[i] != '\0'; ++i) {
     const char c = name[i];
-    VANTREL_TOKEN_OF(v).text[i] = (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+    const int upper = c >= 'A' && c <= 'Z';
+    VANTREL_TOKEN_OF(v).text[i] = upper ? "abcdefghijklmnopqrstuvwxyz"[c - 'A'] : c;
   }
   return v;
 }

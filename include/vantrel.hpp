@@ -23,7 +23,7 @@
 #include "vantrel.h"
 
 #if defined(VANTREL_NO_ANONYMOUS_MEMBERS)
-#error "vantrel.hpp reads the record's anonymous members; VANTREL_NO_ANONYMOUS_MEMBERS is for strict C99"
+#error "vantrel.hpp reads the anonymous members; VANTREL_NO_ANONYMOUS_MEMBERS is for C99"
 #endif
 
 namespace vantrel {
@@ -63,7 +63,8 @@ class Value {
     constexpr double kLimit = 9223372036854775808.0;  // 2^63
     const double r = record_.rval;
     if (!(r > -kLimit && r < kLimit)) return 0;  // NaN fails both comparisons
-    const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(r)));
+    const auto low =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(r)));
     std::int32_t wrapped;
     std::memcpy(&wrapped, &low, sizeof wrapped);
     return wrapped;
@@ -303,7 +304,9 @@ class Variables {
   void operator()(const char* name, const Value& value) { set(name, value); }
 
  private:
-  static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+  static bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  }
 
   // A name's key in a buffer of its own, so that finding a variable allocates nothing.
   class Key {

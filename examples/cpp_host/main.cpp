@@ -40,7 +40,8 @@ std::string FormatError(const std::string& expression, const vantrel::Value& err
   std::string shown = expression + "\n";
   // The codes found while evaluating carry no place in the text.
   const char code = error.error_code();
-  const bool has_place = code != VANTREL_ERROR_TOO_FEW_OPERANDS && code != VANTREL_ERROR_CANNOT_APPLY;
+  const bool has_place =
+      code != VANTREL_ERROR_TOO_FEW_OPERANDS && code != VANTREL_ERROR_CANNOT_APPLY;
   if (has_place) shown += std::string(error.error_position(), ' ') + "^\n";
   shown += "error ";
   shown += code;

@@ -63,13 +63,8 @@ struct NameCase {
 
 TEST(Builders, NamesAreKeptAsTheLibraryKeepsThem) {
   const NameCase cases[] = {
-      {"x", "x"},
-      {"Counter1", "counte"},
-      {"ABCDEF", "abcdef"},
-      {"a_b9", "a_b9"},
-      {"$deg", "$deg"},
-      {"", ""},
-      {nullptr, ""},
+      {"x", "x"}, {"Counter1", "counte"}, {"ABCDEF", "abcdef"}, {"a_b9", "a_b9"}, {"$deg", "$deg"},
+      {"", ""},   {nullptr, ""},
   };
   for (const NameCase& c : cases) {
     const vantrel_value_t expected = Expected(VANTREL_VT_KIND_NAME, c.kept, 8);

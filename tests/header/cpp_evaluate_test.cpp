@@ -51,7 +51,8 @@ TEST(CppEvaluate, AssignReceivesNameAndValue) {
   EXPECT_EQ(seen, (std::vector<std::string>{"alpha=16", "b=2"}));
   // The plain record type is accepted as well.
   int kind = 0;
-  vantrel::evaluate("q=1.5", nullptr, [&kind](const char*, vantrel_value_t value) { kind = value.kind; });
+  vantrel::evaluate("q=1.5", nullptr,
+                    [&kind](const char*, vantrel_value_t value) { kind = value.kind; });
   EXPECT_EQ(kind, VANTREL_VT_REAL);
 }
 
@@ -124,7 +125,9 @@ TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
     if (std::string(name) == "bad") throw UnknownName(name);
     return vantrel_int(1);
   };
-  const auto assign = [&assigned](const char* name, const vantrel::Value&) { assigned.emplace_back(name); };
+  const auto assign = [&assigned](const char* name, const vantrel::Value&) {
+    assigned.emplace_back(name);
+  };
   // A long text works in a buffer on the heap, which must be released on the way.
   const std::string long_sum = "(a=1)+" + std::string(5000, '1') + "+bad+(b=2)";
   for (const std::string& text : {std::string("(a=1)+bad+(b=2)"), long_sum}) {
@@ -137,7 +140,9 @@ TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
     }
     EXPECT_EQ(assigned, (std::vector<std::string>{"a"}));  // made before the throw; none after
   }
-  const auto throwing_assign = [](const char*, const vantrel::Value&) { throw std::logic_error("full"); };
+  const auto throwing_assign = [](const char*, const vantrel::Value&) {
+    throw std::logic_error("full");
+  };
   EXPECT_THROW(vantrel::evaluate("z=1", nullptr, throwing_assign), std::logic_error);
   // The slot is back as it was: later calls use their own callables.
   EXPECT_EQ(vantrel::evaluate("a+1", lookup, assign).as_double(), 2.0);

@@ -24,8 +24,8 @@ TEST(CppValue, KindsAreReadAsTheLibraryReadsThem) {
       {vantrel_int(3), false, false, true},
       {vantrel_real(2.5), false, true, false},
       {vantrel::evaluate("(1"), true, false, false},
-      {Record(0x06, 2.5), false, true, true},   // both number bits, as a host may answer
-      {Record(0x80, 1.0), false, false, false}, // only the whole kind byte 0x88 is an error
+      {Record(0x06, 2.5), false, true, true},    // both number bits, as a host may answer
+      {Record(0x80, 1.0), false, false, false},  // only the whole kind byte 0x88 is an error
       {vantrel_name("x"), false, false, false},
   };
   for (const Case& c : cases) {
@@ -51,16 +51,27 @@ TEST(CppValue, AsIntegerTruncatesAndWrapsAsFixDoes) {
     double real;
     int32_t integer;
   } cases[] = {
-      {2.9, 2},          {-2.9, -2},          {-0.5, 0},           {2147483647.0, 2147483647},
-      {2147483648.0, -2147483647 - 1},        {4294967297.9, 1},   {1e10, 1410065408},
-      {3000000000.7, -1294967296},            {9.2233720368547748e18, -1024},  // 2^63 - 1024
-      {9223372036854775808.0, 0},             {-9223372036854775808.0, 0},
-      {1e300, 0},        {inf, 0},            {-inf, 0},           {std::nan(""), 0},
+      {2.9, 2},
+      {-2.9, -2},
+      {-0.5, 0},
+      {2147483647.0, 2147483647},
+      {2147483648.0, -2147483647 - 1},
+      {4294967297.9, 1},
+      {1e10, 1410065408},
+      {3000000000.7, -1294967296},
+      {9.2233720368547748e18, -1024},  // 2^63 - 1024
+      {9223372036854775808.0, 0},
+      {-9223372036854775808.0, 0},
+      {1e300, 0},
+      {inf, 0},
+      {-inf, 0},
+      {std::nan(""), 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vantrel::Value(vantrel_real(c.real)).as_integer(), c.integer) << c.real;
     // fix is the library's own conversion: the two agree
-    const vantrel::Value fixed = vantrel::evaluate("fix x", [&](const char*) { return vantrel_real(c.real); });
+    const vantrel::Value fixed =
+        vantrel::evaluate("fix x", [&](const char*) { return vantrel_real(c.real); });
     EXPECT_EQ(fixed.as_integer(), c.integer) << c.real;
   }
   EXPECT_EQ(vantrel::Value(Record(0x06, 2.5)).as_integer(), 0);  // ival: the low bytes of 2.5

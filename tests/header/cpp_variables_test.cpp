@@ -14,7 +14,7 @@ TEST(CppVariables, KeysFollowTheNameRules) {
     const char* name;
     const char* key;
   } cases[] = {
-      {"x", "x"},           {"X", "x"},          {"Counter1", "counte"}, {"COUNTER2", "counte"},
+      {"x", "x"},           {"X", "x"},           {"Counter1", "counte"}, {"COUNTER2", "counte"},
       {"abcdef", "abcdef"}, {"_Tmp_9", "_tmp_9"}, {"$deg", "$deg"},       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(vantrel::Variables::key(c.name), c.key) << c.name;
@@ -48,7 +48,8 @@ TEST(CppVariables, ListsByKeyInOrder) {
   variables.set("Alpha", vantrel_int(1));
   variables.set("_z", vantrel_int(3));
   std::vector<std::string> keys;
-  for (const auto& [key, value] : variables) keys.push_back(key + "=" + std::to_string(value.as_integer()));
+  for (const auto& [key, value] : variables)
+    keys.push_back(key + "=" + std::to_string(value.as_integer()));
   EXPECT_EQ(keys, (std::vector<std::string>{"_z=3", "alpha=1", "b=2"}));
   variables.clear();
   EXPECT_EQ(variables.begin(), variables.end());

@@ -1,10 +1,10 @@
 // With VANTREL_NO_SHORT_NAMES the header declares only prefixed names: a host is free
 // to use every short name for its own things.
 #define VANTREL_NO_SHORT_NAMES
+#include <gtest/gtest.h>
+
 #include "vantrel.h"
 #include "vantrel.hpp"
-
-#include <gtest/gtest.h>
 
 // Each of these would clash with a declaration or be rewritten by a macro of the header.
 struct value_t {

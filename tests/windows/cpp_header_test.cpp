@@ -17,7 +17,9 @@ TEST(WindowsCppHeader, EvaluatesWithCallablesAndVariables) {
   EXPECT_EQ(vantrel::evaluate("Area = 3*RADIUS^2", variables, variables).as_double(), 12.0);
   EXPECT_EQ(variables.find("area")->as_double(), 12.0);
   int calls = 0;
-  EXPECT_EQ(vantrel::evaluate("a+b", [&calls](const char*) { return vantrel_int(++calls); }).as_double(), 3.0);
+  EXPECT_EQ(
+      vantrel::evaluate("a+b", [&calls](const char*) { return vantrel_int(++calls); }).as_double(),
+      3.0);
   EXPECT_STREQ(vantrel::evaluate("(1+2]").error_text(), "bracket mismatch");
 }
 
@@ -42,7 +44,9 @@ TEST(WindowsCppHeader, AnExceptionIsThrownAfterEvalHasReturned) {
     if (std::string(name) == "bad") throw UnknownName(name);
     return vantrel_int(1);
   };
-  const auto assign = [&assigned](const char* name, const vantrel::Value&) { assigned.emplace_back(name); };
+  const auto assign = [&assigned](const char* name, const vantrel::Value&) {
+    assigned.emplace_back(name);
+  };
   try {
     vantrel::evaluate("(a=x)+bad+y+(b=2)", lookup, assign);
     ADD_FAILURE() << "no exception";
@@ -53,7 +57,9 @@ TEST(WindowsCppHeader, AnExceptionIsThrownAfterEvalHasReturned) {
   EXPECT_EQ(lookups, (std::vector<std::string>{"x", "bad"}));
   EXPECT_EQ(assigned, (std::vector<std::string>{"a"}));
 
-  const auto throwing_assign = [](const char*, const vantrel::Value&) { throw std::logic_error("full"); };
+  const auto throwing_assign = [](const char*, const vantrel::Value&) {
+    throw std::logic_error("full");
+  };
   EXPECT_THROW(vantrel::evaluate("z=1", nullptr, throwing_assign), std::logic_error);
   // The next evaluation has its own callables again.
   lookups.clear();
