@@ -84,9 +84,10 @@ class Value {
 namespace detail {
 
 // The callables of the evaluation that runs on this thread. Eval's callbacks carry no
-// context, so the plain callbacks below find them here. Each evaluate call puts its own
-// in place and the outer call's back when it ends, also through an exception, so that a
-// callable may evaluate in turn; threads each have their own.
+// context, so the plain callbacks below, PlainLookup and PlainAssign, find them here.
+// Each evaluate call puts its own in place and the outer call's back when it ends, also
+// through an exception, so that a callable may evaluate in turn; threads each have their
+// own.
 struct Callables {
   void* lookup = nullptr;
   vantrel_value_t (*call_lookup)(void* lookup, const char* name) = nullptr;
@@ -130,7 +131,7 @@ void CallAssign(void* assign, const char* name, const Value& value) {
 // without the host: every further name counts as 1, which no function refuses.
 inline vantrel_value_t HeldBack() { return vantrel_real(1.0); }
 
-inline vantrel_value_t VANTREL_CALLBACK Lookup(const char* name) {
+inline vantrel_value_t VANTREL_CALLBACK PlainLookup(const char* name) {
   Callables& callables = *Current();
   if (callables.failure) return HeldBack();
   try {
@@ -141,7 +142,7 @@ inline vantrel_value_t VANTREL_CALLBACK Lookup(const char* name) {
   }
 }
 
-inline void VANTREL_CALLBACK Assign(const char* name, vantrel_value_t value) {
+inline void VANTREL_CALLBACK PlainAssign(const char* name, vantrel_value_t value) {
   Callables& callables = *Current();
   if (callables.failure) return;
   try {
@@ -153,12 +154,12 @@ inline void VANTREL_CALLBACK Assign(const char* name, vantrel_value_t value) {
 #else
 // Elsewhere the host and the library share one C++ runtime: an exception passes through
 // Eval unchanged, and Eval releases what it holds on the way.
-inline vantrel_value_t VANTREL_CALLBACK Lookup(const char* name) {
+inline vantrel_value_t VANTREL_CALLBACK PlainLookup(const char* name) {
   const Callables& callables = *Current();
   return callables.call_lookup(callables.lookup, name);
 }
 
-inline void VANTREL_CALLBACK Assign(const char* name, vantrel_value_t value) {
+inline void VANTREL_CALLBACK PlainAssign(const char* name, vantrel_value_t value) {
   const Callables& callables = *Current();
   callables.call_assign(callables.assign, name, value);
 }
@@ -213,14 +214,12 @@ Value evaluate(const char* text, Lookup&& lookup = nullptr, Assign&& assign = nu
     vantrel_lookup_t plain_lookup = nullptr;
     vantrel_assign_t plain_assign = nullptr;
     if constexpr (!std::is_null_pointer_v<std::remove_cv_t<LookupTarget>>) {
-      static_assert(std::is_invocable_v<LookupTarget&, const char*> &&
-                        std::is_convertible_v<std::invoke_result_t<LookupTarget&, const char*>,
-                                              vantrel_value_t>,
+      static_assert(std::is_invocable_r_v<vantrel_value_t, LookupTarget&, const char*>,
                     "lookup is called with a const char* and answers a vantrel_value_t");
       if (!detail::IsAbsent(lookup)) {
         callables.lookup = detail::Address(lookup);
         callables.call_lookup = &detail::CallLookup<LookupTarget>;
-        plain_lookup = &detail::Lookup;
+        plain_lookup = &detail::PlainLookup;
       }
     }
     if constexpr (!std::is_null_pointer_v<std::remove_cv_t<AssignTarget>>) {
@@ -229,7 +228,7 @@ Value evaluate(const char* text, Lookup&& lookup = nullptr, Assign&& assign = nu
       if (!detail::IsAbsent(assign)) {
         callables.assign = detail::Address(assign);
         callables.call_assign = &detail::CallAssign<AssignTarget>;
-        plain_assign = &detail::Assign;
+        plain_assign = &detail::PlainAssign;
       }
     }
     const detail::CurrentScope scope(callables);
