@@ -228,6 +228,7 @@ VANTREL_INLINE vantrel_value_t vantrel_name(const char* name) {
   return v;
 }
 
+#undef VANTREL_INLINE
 #undef VANTREL_PAYLOAD_OF
 #undef VANTREL_TOKEN_OF
 
