@@ -53,6 +53,7 @@ if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
 fi
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/vantrel-fresh-machine.XXXXXX")
+chmod 755 "$root"  # apt downloads as its own user, who must reach the root's lists
 mounted=()
 cleanup() {
   local point
