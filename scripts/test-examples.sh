@@ -151,6 +151,7 @@ version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLis
 for header in vantrel.h vantrel.hpp; do
   [[ -f $prefix/include/$header ]] || fail "$header was not installed"
 done
+cmp -s "$repo/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
 for file in libvantrel.a "libvantrel.so.$version" libvantrel.so cmake/vantrel/vantrelConfig.cmake \
   cmake/vantrel/vantrelConfigVersion.cmake cmake/vantrel/vantrelTargets.cmake; do
   [[ -e $libdir/$file ]] || fail "$libdir/$file was not installed"

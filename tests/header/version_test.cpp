@@ -41,7 +41,9 @@ TEST(Version, TheCalculatorReportsIt) {
   char output[64] = {};
   const std::size_t size = std::fread(output, 1, sizeof output - 1, pipe);
   EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(std::string(output, size), "vantrel " + kHeaderVersion + "\n");
+  // The first line is the version; the second names the line editing it was built with.
+  const std::string text(output, size);
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "vantrel " + kHeaderVersion + "\n");
 }
 
 }  // namespace
