@@ -87,7 +87,7 @@ cat >"$work/c_host_args.expected" <<'EOF'
    ^
 error " at position 3: operand expected
 2 = 3
-error B: unknown function or misplaced '='
+error B: cannot apply operation
 EOF
 
 cat >"$work/cpp_host.input" <<'EOF'
@@ -116,7 +116,7 @@ angles in degrees
 n + z
 error: unknown variable 'z'
 (n = 7) + foo(1)
-error B: unknown function or misplaced '='
+error B: cannot apply operation
 area = 12.56637061435916
 n = 7
 r = 2
@@ -149,7 +149,10 @@ pc_file=$(find "$prefix" -name vantrel.pc)
 [[ -n $pc_file ]] || fail "vantrel.pc was not installed"
 libdir=$(dirname "$(dirname "$pc_file")")
 version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
-[[ -f $prefix/include/vantrel.h ]] || fail "the header was not installed"
+for header in vantrel.h vantrel.hpp; do
+  [[ -f $prefix/include/$header ]] || fail "$header was not installed"
+done
+cmp -s "$repo/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
 for file in libvantrel.a "libvantrel.so.$version" libvantrel.so cmake/vantrel/vantrelConfig.cmake \
   cmake/vantrel/vantrelConfigVersion.cmake cmake/vantrel/vantrelTargets.cmake; do
   [[ -e $libdir/$file ]] || fail "$libdir/$file was not installed"
@@ -212,6 +215,14 @@ export PKG_CONFIG_PATH
   $(pkg-config --libs vantrel) -Wl,-rpath,"$(pkg-config --variable=libdir vantrel)" \
   -o "$work/c_host_pkgconfig"
 run_c_host "$work/c_host_pkgconfig"
+# The command of docs/embedding.md, exactly as written there: it must link and start.
+doc_command=$(grep -m1 '^cc .*pkg-config' "$repo/docs/embedding.md") ||
+  fail "docs/embedding.md shows no pkg-config command line"
+mkdir -p "$work/doc_pkgconfig"
+cp "$repo/examples/c_host/main.c" "$work/doc_pkgconfig/host.c"
+(cd "$work/doc_pkgconfig" && unset LD_LIBRARY_PATH && bash -euc "$doc_command") ||
+  fail "the command of docs/embedding.md: $doc_command"
+run_c_host "$work/doc_pkgconfig/host"
 # Statically: the archive itself, then what `pkg-config --static` adds for it.
 static_libs=()
 for flag in $(pkg-config --static --libs-only-l vantrel); do
@@ -258,17 +269,29 @@ source_files() {
 }
 source_files | tar -C "$repo" --null -T - --transform 's,^\(\./\)\?,vantrel/,' -czf "$archive"
 mkdir -p "$work/fetchcontent_consumer"
+# The declaration of docs/embedding.md, with the archive's place put in.
+declaration=$(grep -m1 '^FetchContent_Declare(' "$repo/docs/embedding.md") ||
+  fail "docs/embedding.md shows no FetchContent_Declare"
+declaration=$(sed "s|URL [^ )]*|URL \"file://$archive\"|" <<<"$declaration")
 cat >"$work/fetchcontent_consumer/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.20)
 project(fetchcontent_consumer LANGUAGES C)
 include(FetchContent)
-FetchContent_Declare(vantrel URL "file://$archive")
+$declaration
 FetchContent_MakeAvailable(vantrel)
 add_executable(c_host "$repo/examples/c_host/main.c")
 target_link_libraries(c_host PRIVATE vantrel::vantrel)
 EOF
 rm -rf "$work/fetchcontent_consumer/build"
-configure_and_build "$work/fetchcontent_consumer" "$work/fetchcontent_consumer/build"
+quiet cmake -S "$work/fetchcontent_consumer" -B "$work/fetchcontent_consumer/build" \
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_flags[*]}"
+# The snippet must configure without a warning (CMake 3.24 and later warn about the
+# timestamps of an archive unless the declaration says how to set them).
+if grep -q "CMake.*Warning" "$work/last.log"; then
+  cat "$work/last.log" >&2
+  fail "the FetchContent snippet of docs/embedding.md gives a warning"
+fi
+quiet cmake --build "$work/fetchcontent_consumer/build" -j "$jobs"
 run_c_host "$work/fetchcontent_consumer/build/c_host"
 
 step "all ways of consuming the library work"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the tests under valgrind's memcheck, the shared library loaded the way a host loads
-# it: linked (the hostile-input and failure tests), opened with dlopen (the loader test),
-# and the core suite besides. Any memory error or leak fails the run.
+# it: linked (the hostile-input and failure tests, the public headers' tests), opened with
+# dlopen (the loader test), and the core suite besides. Any memory error or leak fails the run.
 #
 #   scripts/valgrind.sh        VALGRIND_BUILD_DIR overrides build-valgrind/
 set -euo pipefail
@@ -11,7 +11,7 @@ build=${VALGRIND_BUILD_DIR:-$root/build-valgrind}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE= >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target \
-  vantrel_tests vantrel_hostile_tests vantrel_failure_tests vantrel_loader_tests
+  vantrel_tests vantrel_hostile_tests vantrel_failure_tests vantrel_loader_tests vantrel_header_tests
 
 memcheck=(valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible)
 tests=$build/tests
@@ -25,4 +25,5 @@ tests=$build/tests
 "${memcheck[@]}" --soname-synonyms=somalloc=nouserintercepts \
   "$tests/hostile/vantrel_failure_tests"
 "${memcheck[@]}" "$tests/vantrel_tests"
+"${memcheck[@]}" "$tests/header/vantrel_header_tests"
 echo "valgrind: no memory errors, nothing leaked"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the 32-bit Windows DLL with the MinGW-w64 cross compiler (Debian package
 # g++-mingw-w64-i686) and collects what a Windows host needs in one directory:
-# vantrel.dll, its import library vantrel.lib, vantrel.def and the header vantrel.h.
+# vantrel.dll, its import library vantrel.lib, vantrel.def and the headers vantrel.h and
+# vantrel.hpp.
 #   scripts/windows-build.sh [OUTPUT_DIR]        default: build-windows/dist
 set -euo pipefail
 
@@ -22,5 +23,6 @@ cmake --build "$build" --target vantrel --parallel "$(nproc)"
 
 mkdir -p "$output"
 "$cross-strip" --strip-unneeded -o "$output/vantrel.dll" "$build/src/vantrel.dll"
-cp "$build/src/vantrel.lib" "$root/src/api/vantrel.def" "$root/include/vantrel.h" "$output/"
-echo "windows-build: $output: $(cd "$output" && echo vantrel.dll vantrel.lib vantrel.def vantrel.h)"
+cp "$build/src/vantrel.lib" "$root/src/api/vantrel.def" "$root/include/vantrel.h" \
+  "$root/include/vantrel.hpp" "$output/"
+echo "windows-build: $output: $(cd "$output" && echo vantrel.dll vantrel.lib vantrel.def vantrel.h vantrel.hpp)"

@@ -1,6 +1,6 @@
 /* A C host for Vantrel: keeps the variables in a small table, stores what '=' assigns,
- * switches degree mode through its variable "deg", and shows errors with their code
- * and position.
+ * switches degree mode through its variable "deg", and shows errors with their code,
+ * position and the library's words for them. It uses only the prefixed names.
  *
  *   c_host [EXPRESSION...]     evaluates each expression in turn, one variable table
  *                              for all; with none, evaluates a short demonstration.
@@ -9,6 +9,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* Only the prefixed names: the host keeps every short name for itself (and, on
+ * Windows, OLE keeps VT_INT and VT_ERROR). */
+#define VANTREL_NO_SHORT_NAMES
 #include "vantrel.h"
 
 /* The variable table: names come from the library lower-cased and at most six
@@ -17,7 +20,7 @@ enum { MAX_VARIABLES = 64 };
 
 struct variable {
   char name[8];
-  value_t value;
+  vantrel_value_t value;
 };
 
 static struct variable variables[MAX_VARIABLES];
@@ -30,25 +33,17 @@ static struct variable* FindVariable(const char* name) {
   return NULL;
 }
 
-static value_t IntegerValue(int32_t i) {
-  value_t v;
-  memset(&v, 0, sizeof v);
-  v.kind = VT_INT;
-  v.ival = i;
-  return v;
-}
-
 /* Called by Eval for every name whose value it needs, and for "$deg" whenever a
  * trigonometric function runs: this host answers "$deg" with its variable "deg", so
  * that an expression switches to degrees with deg=1. Unknown names are 0. */
-static value_t VANTREL_CALLBACK Lookup(const char* name) {
+static vantrel_value_t VANTREL_CALLBACK Lookup(const char* name) {
   if (strcmp(name, "$deg") == 0) name = "deg";
   const struct variable* found = FindVariable(name);
-  return found ? found->value : IntegerValue(0);
+  return found ? found->value : vantrel_int(0);
 }
 
 /* Called once for each '=' applied, with the value already resolved. */
-static void VANTREL_CALLBACK Assign(const char* name, value_t value) {
+static void VANTREL_CALLBACK Assign(const char* name, vantrel_value_t value) {
   struct variable* found = FindVariable(name);
   if (!found) {
     if (variable_count == MAX_VARIABLES) {
@@ -59,19 +54,6 @@ static void VANTREL_CALLBACK Assign(const char* name, value_t value) {
     strcpy(found->name, name); /* at most six characters and the NUL */
   }
   found->value = value;
-}
-
-static const char* DescribeError(uint8_t code) {
-  switch (code) {
-    case '!': return "character that can begin no token";
-    case '"': return "operand expected";
-    case '#': return "operator expected";
-    case '$': return "bracket mismatch";
-    case '%': return "malformed number";
-    case 'A': return "an operator lacks an operand";
-    case 'B': return "unknown function or misplaced '='";
-    default: return "unknown error";
-  }
 }
 
 /* A short decimal form that reads back as the same double. */
@@ -85,22 +67,23 @@ static void PrintReal(double r) {
 }
 
 /* Shows one result; returns 0 for a value, 1 for an error result. */
-static int ShowResult(const char* expression, value_t result) {
-  if (result.kind == VT_KIND_ERROR && (result.code == 'A' || result.code == 'B')) {
+static int ShowResult(const char* expression, vantrel_value_t result) {
+  if (result.kind == VANTREL_VT_KIND_ERROR && (result.code == VANTREL_ERROR_TOO_FEW_OPERANDS ||
+                                               result.code == VANTREL_ERROR_CANNOT_APPLY)) {
     /* Found while evaluating: these codes carry no place in the text. */
-    printf("%s\nerror %c: %s\n", expression, result.code, DescribeError(result.code));
+    printf("%s\nerror %c: %s\n", expression, result.code, vantrel_error_text(result.code));
     return 1;
   }
-  if (result.kind == VT_KIND_ERROR) {
+  if (result.kind == VANTREL_VT_KIND_ERROR) {
     /* Positions count from the start of the text, modulo 256. */
     printf("%s\n%*s^\nerror %c at position %u%s: %s\n", expression, (int)result.position, "",
            result.code, (unsigned)result.position,
-           strlen(expression) > 255 ? " (modulo 256)" : "", DescribeError(result.code));
+           strlen(expression) > 255 ? " (modulo 256)" : "", vantrel_error_text(result.code));
     return 1;
   }
-  if (result.kind & VT_REAL) {
+  if (result.kind & VANTREL_VT_REAL) {
     PrintReal(result.rval);
-  } else if (result.kind & VT_INT) {
+  } else if (result.kind & VANTREL_VT_INT) {
     printf("%ld (integer)\n", (long)result.ival);
   } else {
     printf("(value of kind 0x%02X)\n", (unsigned)result.kind);

@@ -1,7 +1,8 @@
-// A C++ host for Vantrel: a session keeps the variables in a map, stores what '='
-// assigns, answers "$deg" from its degree-mode switch, and shows errors with their code
-// and position. A name the session does not know stops the evaluation with an exception
-// thrown from the lookup callback, which comes out of Eval unchanged.
+// A C++ host for Vantrel, written with vantrel.hpp: a session keeps the variables in a
+// vantrel::Variables, which also stores what '=' assigns, answers "$deg" from its
+// degree-mode switch, and shows errors with their code, position and the library's words
+// for them. A name the session does not know stops the evaluation with an exception
+// thrown from the lookup, which comes out of vantrel::evaluate unchanged.
 //
 //   cpp_host [--deg] [EXPRESSION...]
 //
@@ -11,79 +12,55 @@
 #include <charconv>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "vantrel.h"
+#include "vantrel.hpp"
 
 namespace {
 
 class UnknownVariable : public std::runtime_error {
  public:
-  explicit UnknownVariable(const std::string& name)
-      : std::runtime_error("unknown variable '" + name + "'") {}
+  explicit UnknownVariable(std::string_view name)
+      : std::runtime_error("unknown variable '" + std::string(name) + "'") {}
 };
 
-value_t IntegerValue(int32_t i) {
-  value_t v{};
-  v.kind = VT_INT;
-  v.ival = i;
-  return v;
-}
-
-std::string FormatValue(const value_t& v) {
-  if (v.kind & VT_REAL) {
+std::string FormatValue(const vantrel::Value& v) {
+  if (v.is_real()) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v.rval).ptr;  // shortest form
+    const auto end = std::to_chars(text, text + sizeof text, v.as_double()).ptr;  // shortest form
     return std::string(text, end);
   }
-  if (v.kind & VT_INT) return std::to_string(v.ival) + " (integer)";
-  return "(value of kind " + std::to_string(v.kind) + ")";
+  if (v.is_integer()) return std::to_string(v.as_integer()) + " (integer)";
+  return "(value of kind " + std::to_string(v.kind()) + ")";
 }
 
-const char* DescribeError(uint8_t code) {
-  switch (code) {
-    case '!': return "character that can begin no token";
-    case '"': return "operand expected";
-    case '#': return "operator expected";
-    case '$': return "bracket mismatch";
-    case '%': return "malformed number";
-    case 'A': return "an operator lacks an operand";
-    case 'B': return "unknown function or misplaced '='";
-    default: return "unknown error";
-  }
-}
-
-std::string FormatError(const std::string& expression, const value_t& error) {
+std::string FormatError(const std::string& expression, const vantrel::Value& error) {
   std::string shown = expression + "\n";
-  // Codes A and B are found while evaluating and carry no place in the text.
-  const bool has_place = error.code != 'A' && error.code != 'B';
-  if (has_place) shown += std::string(error.position, ' ') + "^\n";
+  // The codes found while evaluating carry no place in the text.
+  const char code = error.error_code();
+  const bool has_place =
+      code != VANTREL_ERROR_TOO_FEW_OPERANDS && code != VANTREL_ERROR_CANNOT_APPLY;
+  if (has_place) shown += std::string(error.error_position(), ' ') + "^\n";
   shown += "error ";
-  shown += static_cast<char>(error.code);
+  shown += code;
   if (has_place) {
-    shown += " at position " + std::to_string(error.position);
+    shown += " at position " + std::to_string(error.error_position());
     if (expression.size() > 255) shown += " (modulo 256)";
   }
-  return shown + ": " + DescribeError(error.code);
+  return shown + ": " + error.error_text();
 }
 
-// The callbacks are plain functions without a context argument, so the session that
-// is evaluating is found through a per-thread pointer.
 class Session {
  public:
   bool degrees = false;
 
-  value_t Evaluate(const std::string& expression) {
-    Session* const outer = current_;  // restored also when an exception passes
-    current_ = this;
-    struct Restore {
-      Session* outer;
-      ~Restore() { current_ = outer; }
-    } restore{outer};
-    return Eval(expression.c_str(), &Session::Lookup, &Session::Assign);
+  // The lookup is a lambda bound to this session; the table itself receives what '='
+  // assigns.
+  vantrel::Value Evaluate(const std::string& expression) {
+    return vantrel::evaluate(
+        expression, [this](const char* name) { return Lookup(name); }, variables_);
   }
 
   void ListVariables(std::ostream& out) const {
@@ -93,31 +70,22 @@ class Session {
  private:
   // Asked for each name whose value a conversion needs, and for "$deg" once per
   // application of sin, cos, tan, asin, acos and atan.
-  static value_t VANTREL_CALLBACK Lookup(const char* name) {
-    const std::string_view key(name);
-    if (key == "$deg") return IntegerValue(current_->degrees ? 1 : 0);
-    const auto found = current_->variables_.find(key);
-    if (found == current_->variables_.end()) throw UnknownVariable(name);
-    return found->second;
+  vantrel::Value Lookup(std::string_view name) const {
+    if (name == "$deg") return vantrel_int(degrees ? 1 : 0);
+    const vantrel::Value* found = variables_.find(name);
+    if (!found) throw UnknownVariable(name);
+    return *found;
   }
 
-  // Called once per '=' applied, with the right-hand value already resolved.
-  static void VANTREL_CALLBACK Assign(const char* name, value_t value) {
-    current_->variables_.insert_or_assign(name, value);
-  }
-
-  static thread_local Session* current_;
-  std::map<std::string, value_t, std::less<>> variables_;  // found by string_view
+  vantrel::Variables variables_;
 };
-
-thread_local Session* Session::current_ = nullptr;
 
 // Evaluates one expression and shows its result; false for an error.
 bool Run(Session& session, const std::string& expression) {
   std::cout.flush();  // math-error messages go to standard error: keep them in order
   try {
-    const value_t result = session.Evaluate(expression);
-    if (result.kind == VT_KIND_ERROR) {
+    const vantrel::Value result = session.Evaluate(expression);
+    if (result.is_error()) {
       std::cout << FormatError(expression, result) << "\n";
       return false;
     }

@@ -1,7 +1,9 @@
-// The calculator at a terminal: a prompt, answers to typed lines, line editing, the
-// degree-mode command, history kept across sessions, and Ctrl-C and Ctrl-D.
+// The calculator at a terminal: a prompt, answers to typed lines, the degree-mode
+// command, Ctrl-D, and, where it is built with libedit, line editing, history kept across
+// sessions and Ctrl-C abandoning the line.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,13 @@ namespace {
 class Prompt : public ::testing::Test {
  protected:
   TemporaryDirectory home_;
+};
+
+class LineEditing : public Prompt {
+ protected:
+  void SetUp() override {
+    if (!VANTREL_LINE_EDITING) GTEST_SKIP() << "the calculator is built without libedit";
+  }
 };
 
 TEST_F(Prompt, AnswersATypedLine) {
@@ -54,7 +63,7 @@ TEST_F(Prompt, ShowsErrorsWithTheCaretAndEndsWithStatusOne) {
   EXPECT_EQ(session.Finish(), 1);
 }
 
-TEST_F(Prompt, EditsTheLine) {
+TEST_F(LineEditing, EditsTheLine) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
   // "2+3", then Ctrl-A to the start of the line, "10*" in front, and a backspace at the
@@ -64,7 +73,7 @@ TEST_F(Prompt, EditsTheLine) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
-TEST_F(Prompt, RecallsEarlierLines) {
+TEST_F(LineEditing, RecallsEarlierLines) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
   session.Type("2+2\r");
@@ -74,7 +83,7 @@ TEST_F(Prompt, RecallsEarlierLines) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
-TEST_F(Prompt, KeepsHistoryForTheNextSession) {
+TEST_F(LineEditing, KeepsHistoryForTheNextSession) {
   {
     TerminalSession first(home_.path());
     ASSERT_TRUE(first.WaitFor("> "));
@@ -90,7 +99,7 @@ TEST_F(Prompt, KeepsHistoryForTheNextSession) {
   EXPECT_EQ(second.Finish(), 0);
 }
 
-TEST_F(Prompt, CtrlCAbandonsTheLineAndGivesANewPrompt) {
+TEST_F(LineEditing, CtrlCAbandonsTheLineAndGivesANewPrompt) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
   session.Type("2+3");
@@ -103,7 +112,7 @@ TEST_F(Prompt, CtrlCAbandonsTheLineAndGivesANewPrompt) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
-TEST_F(Prompt, CtrlCWorksOnAnEmptyLineAndAgain) {
+TEST_F(LineEditing, CtrlCWorksOnAnEmptyLineAndAgain) {
   TerminalSession session(home_.path(), {"--deg"});
   ASSERT_TRUE(session.WaitFor("deg> "));
   session.Type("\x03");
@@ -115,7 +124,7 @@ TEST_F(Prompt, CtrlCWorksOnAnEmptyLineAndAgain) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
-TEST_F(Prompt, CtrlCWithTheCursorInsideTheLineEndsItAtItsEnd) {
+TEST_F(LineEditing, CtrlCWithTheCursorInsideTheLineEndsItAtItsEnd) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
   session.Type("12*3");
@@ -128,7 +137,7 @@ TEST_F(Prompt, CtrlCWithTheCursorInsideTheLineEndsItAtItsEnd) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
-TEST_F(Prompt, AbandonedLineStaysOutOfTheHistory) {
+TEST_F(LineEditing, AbandonedLineStaysOutOfTheHistory) {
   {
     TerminalSession session(home_.path());
     ASSERT_TRUE(session.WaitFor("> "));
@@ -156,6 +165,28 @@ TEST_F(Prompt, CtrlDEndsTheSessionOnlyOnAnEmptyLine) {
   session.TypeMore("\x04*6\r");  // Ctrl-D at the end of "7" ends nothing
   EXPECT_TRUE(session.WaitFor("42\r\n> ")) << session.screen();
   EXPECT_EQ(session.Finish(), 0);  // Ctrl-D on the empty line
+}
+
+TEST_F(Prompt, WithoutLibeditKeepsNoHistory) {
+  if (VANTREL_LINE_EDITING) GTEST_SKIP() << "the calculator is built with libedit";
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("7*6\r");
+  ASSERT_TRUE(session.WaitFor("42\r\n")) << session.screen();
+  EXPECT_EQ(session.Finish(), 0);
+  EXPECT_FALSE(std::filesystem::exists(home_.path() + "/.vantrel_history"));
+}
+
+TEST_F(Prompt, WithoutLibeditCtrlCEndsTheRunAsUsual) {
+  if (VANTREL_LINE_EDITING) GTEST_SKIP() << "the calculator is built with libedit";
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("2+3");
+  ASSERT_TRUE(session.WaitFor("2+3")) << session.screen();
+  session.TypeMore("\x03");
+  const Outcome outcome = session.WaitForEnd();
+  EXPECT_EQ(outcome.signal, SIGINT);
+  EXPECT_EQ(outcome.exit_status, -1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ inline value_t Zeroed() {
 
 inline value_t Integer(int32_t i) {
   value_t v = Zeroed();
-  v.kind = VT_INT;
+  v.kind = VANTREL_VT_INT;
   v.ival = i;
   return v;
 }

@@ -3,7 +3,7 @@
 // where one does. The Linux results come from vantrel_corpus_results, named
 // by the environment variable VANTREL_LINUX_CORPUS.
 #include <gtest/gtest.h>
-#include <windows.h>  // before vantrel.h, whose VT_INT and VT_ERROR clash with wtypes.h
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>

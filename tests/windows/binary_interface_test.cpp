@@ -1,6 +1,6 @@
 // vantrel.dll through its binary interface, loaded the way a Windows host loads it.
 #include <gtest/gtest.h>
-#include <windows.h>  // before vantrel.h, whose VT_INT and VT_ERROR clash with wtypes.h
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -48,7 +48,7 @@ class DllTest : public ::testing::Test {
   }
   uint64_t bits = 0;
   switch (c.kind) {
-    case VT_INT: bits = static_cast<uint32_t>(result.ival); break;
+    case VANTREL_VT_INT: bits = static_cast<uint32_t>(result.ival); break;
     case VT_REAL: bits = BitsOf(result.rval); break;
     default:
       if (std::memcmp(result.error_text, "Error", 6) != 0) {
@@ -131,7 +131,7 @@ TEST_F(DllTest, AssignReceivesTheValueWithItsKind) {
   Eval("a=0x10");
   Eval("b=2+3*4");
   ASSERT_EQ(Log().assigned.size(), 2u);
-  EXPECT_EQ(Log().assigned[0].kind, VT_INT);
+  EXPECT_EQ(Log().assigned[0].kind, VANTREL_VT_INT);
   EXPECT_EQ(Log().assigned[0].ival, 16);
   EXPECT_EQ(Log().assigned[1].kind, VT_REAL);
   EXPECT_EQ(Log().assigned[1].rval, 14.0);
@@ -139,7 +139,7 @@ TEST_F(DllTest, AssignReceivesTheValueWithItsKind) {
 
 TEST_F(DllTest, NullCallbacksAreTheBuiltInDefaults) {
   const value_t name = eval_("x", nullptr, nullptr);
-  EXPECT_EQ(name.kind, VT_INT);
+  EXPECT_EQ(name.kind, VANTREL_VT_INT);
   EXPECT_EQ(name.ival, 0);
   const value_t assigned = eval_("x=5", nullptr, nullptr);
   EXPECT_EQ(assigned.kind, VT_REAL);
@@ -315,6 +315,23 @@ TEST_F(DllTest, DegreeProductsUseExtendedPrecisionWhateverTheHostsSetting) {
     EXPECT_EQ(Mxcsr(), mxcsr);
     EXPECT_EQ(BitsOf(in.rval), 0x3D7EB443A0930A1FULL) << "control word " << std::hex << host_word;
     EXPECT_EQ(BitsOf(out.rval), 0x3E389BBCD20626EDULL) << "control word " << std::hex << host_word;
+  }
+}
+
+// Decimals read as the nearest double whatever the host set for the x87 unit: 64 or 53
+// bits, any rounding mode; and the host's setting comes back unchanged.
+TEST_F(DllTest, DecimalsRoundToNearestWhateverTheHostsSetting) {
+  const uint16_t host_words[] = {0x037F, 0x027F, 0x0B7F, 0x077F, 0x0F7F};
+  for (const uint16_t host_word : host_words) {
+    const uint16_t saved = ControlWord();
+    SetControlWord(host_word);
+    const value_t twice_rounded = Eval("5287582258159016e19");
+    const value_t tenth = Eval("0.1e0");
+    const uint16_t after = ControlWord();
+    SetControlWord(saved);
+    EXPECT_EQ(after, host_word);
+    EXPECT_EQ(BitsOf(twice_rounded.rval), 0x47245DF56AA091E7ULL) << "control word " << std::hex << host_word;
+    EXPECT_EQ(BitsOf(tenth.rval), 0x3FB999999999999AULL) << "control word " << std::hex << host_word;
   }
 }
 

@@ -24,7 +24,7 @@ value_t Record(uint8_t kind, const void* payload, size_t size) {
   std::memcpy(&v.rval, payload, size);
   return v;
 }
-value_t Integer(int32_t i) { return Record(VT_INT, &i, sizeof i); }
+value_t Integer(int32_t i) { return Record(VANTREL_VT_INT, &i, sizeof i); }
 value_t Real(double r) { return Record(VT_REAL, &r, sizeof r); }
 // Eight payload bytes, given as a literal of eight characters.
 value_t Text(uint8_t kind, const char (&payload)[9]) { return Record(kind, payload, 8); }
@@ -43,7 +43,7 @@ std::string Hex(const void* bytes, size_t size) {
 std::string Describe(const value_t& v) {
   char kind[3];
   std::snprintf(kind, sizeof kind, "%02X", v.kind);
-  const bool integer = (v.kind & VT_INT) && !(v.kind & VT_REAL);
+  const bool integer = (v.kind & VANTREL_VT_INT) && !(v.kind & VT_REAL);
   return std::string(kind) + " " + Hex(&v.rval, integer ? 4 : 8);
 }
 

@@ -4,20 +4,9 @@
 
 namespace vantrel::calculator {
 
-namespace {
-
-value_t Real(double r) {
-  value_t v{};
-  v.kind = VT_REAL;
-  v.rval = r;
-  return v;
-}
-
-}  // namespace
-
 void SetConstants(VariableStore& store) {
-  store.Set("pi", Real(std::numbers::pi));
-  store.Set("e", Real(std::numbers::e));
+  store.Set("pi", vantrel_real(std::numbers::pi));
+  store.Set("e", vantrel_real(std::numbers::e));
 }
 
 }  // namespace vantrel::calculator

@@ -88,7 +88,8 @@ Evaluate arithmetic expressions and print their values, one per line.
 
 With EXPRESSIONs, evaluates each in order; variables assigned with '=' carry over
 to the next. Without, reads one expression per line from standard input; at a
-terminal it shows a prompt with line editing and history.
+terminal it shows a prompt, with line editing and history where it is built with
+libedit (--version says).
 
 Options:
   --deg             trigonometric functions work in degrees, not radians
@@ -98,7 +99,7 @@ Options:
   --set NAME=VALUE  preset variable NAME to the value of the expression VALUE
   --no-presets      start without the variables pi and e, and keep no ans
   -h, --help        show this help and exit
-  --version         show the version and exit
+  --version         show the version and the line editing, and exit
   --                treat every later argument as an expression
 
 Commands, on a line of their own:
@@ -109,7 +110,8 @@ Commands, on a line of their own:
   :help             list these commands
   :quit, :q         stop reading (so does Ctrl-D on an empty line at the prompt)
 
-At the prompt, Ctrl-C abandons the line being typed.
+At the prompt, Ctrl-C abandons the line being typed (built with libedit; without
+it, Ctrl-C ends the run).
 
 Variables: pi and e are preset, and ans holds the last result; all three may be
 assigned like any other. A variable never set counts as 0, with a warning.

@@ -6,28 +6,13 @@ namespace vantrel::calculator {
 
 namespace {
 
-struct ErrorCode {
-  char code;
-  std::string_view words;
-  bool has_position;  // the evaluator's codes carry 0, meaning "no position"
-};
-
-constexpr ErrorCode kErrorCodes[] = {
-    {'!', "unexpected character", true},   {'"', "operand expected", true},
-    {'#', "operator expected", true},      {'$', "bracket mismatch", true},
-    {'%', "malformed number", true},       {'A', "too few operands", false},
-    {'B', "cannot apply operation", false},
-};
+// The codes the evaluator finds carry 0, meaning "no position".
+bool HasPosition(int code) {
+  return code != VANTREL_ERROR_TOO_FEW_OPERANDS && code != VANTREL_ERROR_CANNOT_APPLY;
+}
 
 // Positions are kept in one byte.
 constexpr std::size_t kPositionModulus = 256;
-
-const ErrorCode* FindErrorCode(char code) {
-  for (const ErrorCode& entry : kErrorCodes) {
-    if (entry.code == code) return &entry;
-  }
-  return nullptr;
-}
 
 // A caret under every offset that the position, counted modulo 256, may stand for.
 std::string CaretLine(std::size_t text_length, std::size_t position) {
@@ -42,19 +27,14 @@ std::string CaretLine(std::size_t text_length, std::size_t position) {
 }  // namespace
 
 void ShowError(std::ostream& out, std::string_view text, const value_t& error) {
-  const char code = static_cast<char>(error.code);
-  const ErrorCode* entry = FindErrorCode(code);
+  const char* const words = vantrel_error_text(error.code);
   out << text << '\n';
-  if (!entry) {
-    out << "error: unknown error code '" << code << "'\n";
-    return;
-  }
-  if (!entry->has_position) {
-    out << "error: " << entry->words << '\n';
+  if (!HasPosition(error.code)) {
+    out << "error: " << words << '\n';
     return;
   }
   out << CaretLine(text.size(), error.position) << '\n';
-  out << "error: " << entry->words << " at position " << unsigned{error.position};
+  out << "error: " << words << " at position " << unsigned{error.position};
   if (text.size() >= kPositionModulus) {
     out << " (counted modulo 256 in a text of " << text.size() << " characters)";
   }

@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   if (options->help) return WriteAndExit(HelpText());
-  if (options->version) return WriteAndExit("vantrel " VANTREL_VERSION "\n");
+  if (options->version) {
+    return WriteAndExit("vantrel " VANTREL_VERSION "\nline editing: " +
+                        std::string(LineInput::kEditing) + '\n');
+  }
 
   VariableStore store;
   store.set_degrees(options->degrees);

@@ -105,7 +105,7 @@ bool Session::ListVariables() {
   if (store_.variables().empty()) return Write("no variables\n");
   std::string list;
   for (const auto& [name, value] : store_.variables()) {
-    list += name + " = " + FormatNumber(value, style_) + '\n';
+    list += name + " = " + FormatNumber(value.record(), style_) + '\n';
   }
   return Write(list);
 }

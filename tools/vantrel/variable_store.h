@@ -2,12 +2,11 @@
 // between expressions.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "vantrel.h"
+#include "vantrel.hpp"
 
 namespace vantrel::calculator {
 
@@ -17,18 +16,19 @@ class VariableStore {
   // Nothing when name is not a variable name (a letter or '_', then letters, digits, '_').
   static std::optional<std::string> CanonicalName(std::string_view name);
 
-  // Null when the variable has never been set. name is in canonical form.
+  // Null when the variable has never been set. Any spelling of the name finds it.
   const value_t* Find(std::string_view name) const;
   void Set(std::string_view name, value_t value);
 
   bool degrees() const { return degrees_; }
   void set_degrees(bool on) { degrees_ = on; }
 
-  // All variables, ordered by name.
-  const std::map<std::string, value_t, std::less<>>& variables() const { return variables_; }
+  // All variables, ordered by name; also what '=' assigns to.
+  const Variables& variables() const { return variables_; }
+  Variables& variables() { return variables_; }
 
  private:
-  std::map<std::string, value_t, std::less<>> variables_;
+  Variables variables_;
   bool degrees_ = false;
 };
 

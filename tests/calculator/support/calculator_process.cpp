@@ -302,12 +302,13 @@ void TerminalSession::TypeMore(std::string_view keys) {
 void TerminalSession::WaitUntilEditing() {
   // Keys typed while the terminal is in its ordinary mode, between two lines, would be
   // read by the line discipline: Ctrl-D swallowed, Backspace applied there. On Linux the
-  // master side reports the terminal's mode.
+  // master side reports the terminal's mode. A calculator without line editing leaves
+  // the terminal in its ordinary mode, and the line discipline is what reads its lines.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
   while (std::chrono::steady_clock::now() < deadline) {
     termios mode{};
-    if (screen_.ends_with("> ") && tcgetattr(terminal_, &mode) == 0 &&
-        !(mode.c_lflag & ICANON)) {
+    if (screen_.ends_with("> ") &&
+        (!VANTREL_LINE_EDITING || (tcgetattr(terminal_, &mode) == 0 && !(mode.c_lflag & ICANON)))) {
       return;
     }
     ReadSome(10);
@@ -340,17 +341,24 @@ bool TerminalSession::WaitFor(std::string_view text) {
 
 int TerminalSession::Finish() {
   Type("\x04");
+  return WaitForEnd().exit_status;
+}
+
+Outcome TerminalSession::WaitForEnd() {
+  Outcome outcome;
   // Drain the screen so that the calculator never blocks on a full terminal.
   while (ReadSome(kTimeoutMs)) {
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
   int status = 0;
   while (waitpid(child_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return -1;  // the destructor kills it
+    if (std::chrono::steady_clock::now() > deadline) return outcome;  // the destructor kills it
     usleep(10000);
   }
   child_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  return outcome;
 }
 
 }  // namespace vantrel::testing

@@ -73,6 +73,8 @@ class TerminalSession {
   bool WaitFor(std::string_view text);
   // Ends the input with Ctrl-D at the prompt and returns the exit status.
   int Finish();
+  // Waits, typing nothing more, until the calculator has ended (or a few seconds passed).
+  Outcome WaitForEnd();
 
   // Everything the terminal showed.
   const std::string& screen() const { return screen_; }
