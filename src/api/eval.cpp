@@ -26,10 +26,13 @@ value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
   const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
   TokenBuffer buffer;
   value_t value;
-  if (!ParseExpression(expression, buffer, error) ||
-      !EvaluatePostfix(context, buffer, value, error)) {
-    return MakeErrorResult(error);
+  bool parsed;
+  try {
+    parsed = ParseExpression(expression, buffer, error);
+  } catch (const CompileException& out_of_memory) {  // the only error the converter throws
+    return MakeErrorResult(out_of_memory);
   }
+  if (!parsed || !EvaluatePostfix(context, buffer, value, error)) return MakeErrorResult(error);
   // Made whole from kind and payload, which are read from the record where it lies:
   // see MakeValue.
   if (IsName(value)) [[unlikely]] value = ResolveNameChain(context, value);
