@@ -1,6 +1,7 @@
 #include "vantrel.h"
 
 #include "api/context.h"
+#include "api/float_environment.h"
 #include "eval/evaluator.h"
 #include "parse/converter.h"
 #include "value/value.h"
@@ -46,9 +47,24 @@ void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assi
 }  // namespace vantrel
 
 #if !defined(_WIN32)
+namespace {
+
+// For a host that unmasked floating-point exceptions. Out of line, so that for every other
+// host the entry stays a test and a jump.
+[[gnu::noinline]] value_t EvaluateWithExceptionsMasked(const char* expression, lookup_t lookup,
+                                                       assign_t assign) {
+  const vantrel::MaskedExceptionScope masked(lookup, assign);
+  return vantrel::Evaluate(expression, masked.lookup(), masked.assign());
+}
+
+}  // namespace
+
 // On x86-64 the record comes back in registers, so there is no host record whose
 // reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
-  return vantrel::Evaluate(expression, lookup, assign);
+  if (vantrel::HostMasksAllExceptions()) [[likely]] {
+    return vantrel::Evaluate(expression, lookup, assign);
+  }
+  return EvaluateWithExceptionsMasked(expression, lookup, assign);
 }
 #endif
