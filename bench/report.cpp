@@ -12,7 +12,7 @@ namespace {
 constexpr double kFparserTarget = 5.0;    // whole corpus, times faster than fparser
 constexpr double kMuparserTarget = 200.0;  // whole corpus, times faster than muparser
 constexpr double kLinearTarget = 1.5;     // long ns/byte at most this times short ns/byte
-constexpr size_t kAllocationFreeBytes = 4096;
+constexpr size_t kAllocationFreeBytes = 256;
 
 std::string Format(const char* format, double value) {
   if (std::isnan(value)) return "-";
