@@ -91,7 +91,20 @@ value_t VANTREL_CALLBACK FixtureLookup(const char* name) {
 
 value_t Zero() { return Integer(0); }
 
-class EdgeCases : public ::testing::TestWithParam<bool> {};
+// Valgrind keeps no exception masks of its own: it reads them back as all masked.
+bool MachineKeepsTheMasks() {
+  const FloatState unmasked = Unmasked(kX87Unmasked, kMxcsrUnmasked, [] {});
+  return unmasked.x87_control == kX87Unmasked && unmasked.mxcsr == kMxcsrUnmasked;
+}
+
+class UnmaskedExceptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!MachineKeepsTheMasks()) GTEST_SKIP() << "this machine does not keep exception masks";
+  }
+};
+
+class EdgeCases : public UnmaskedExceptions, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(EdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
   degrees = GetParam();
@@ -121,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(RadiansAndDegrees, EdgeCases, ::testing::Values(false, 
 
 // The rounding mode is the host's, whatever it unmasked: 1/3 rounded up, in both units'
 // settings of upward rounding.
-TEST(UnmaskedExceptions, KeepTheHostsRoundingMode) {
+TEST_F(UnmaskedExceptions, KeepTheHostsRoundingMode) {
   const uint16_t x87_upward = kX87Unmasked | 0x0800;
   const uint32_t mxcsr_upward = kMxcsrUnmasked | 0x4000;
   value_t masked_up = Zero(), unmasked_up = Zero();
@@ -135,22 +148,23 @@ TEST(UnmaskedExceptions, KeepTheHostsRoundingMode) {
   EXPECT_EQ(after, (FloatState{x87_upward, 0, mxcsr_upward}));
 }
 
-// With some exceptions masked, the host's own flags stay raised and those of the call's
-// arithmetic are not added; with every one masked, the call's arithmetic raises its flags
-// as any arithmetic does.
-TEST(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
-  const uint32_t divide_by_zero_unmasked = kMxcsrDefault & ~0x0200u;
-  const uint32_t inexact_raised = 0x0020;
-  value_t result = Zero();
-  const FloatState after = Unmasked(kX87Default, divide_by_zero_unmasked | inexact_raised, [&] {
-    result = Eval("1/0+1e308*10", FixtureLookup, nullptr);
-  });
-  EXPECT_EQ(BitsOf(result.rval), 0x7FF0000000000000u);
-  EXPECT_EQ(after.mxcsr, divide_by_zero_unmasked | inexact_raised);
+// A host that unmasked some exceptions through <fenv.h> gets its own flags back, and none
+// of those the call's arithmetic raised; with every exception masked, the call's
+// arithmetic raises its flags as any arithmetic does.
+TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_INEXACT);
+  feenableexcept(FE_DIVBYZERO);
+  const value_t result = Eval("1/0+1e308*10+0/0", FixtureLookup, nullptr);
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  const int unmasked = fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(BitsOf(result.rval), 0xFFF8000000000000u);  // the default NaN of 0/0
+  EXPECT_EQ(raised, FE_INEXACT);
+  EXPECT_EQ(unmasked, FE_DIVBYZERO);
 
   std::feclearexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(BitsOf(Eval("1/0", nullptr, nullptr).rval), 0x7FF0000000000000u);
-  EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
 }
 
 // The callbacks run in the host's state, with no flag of the library's pending (fwait
@@ -167,7 +181,7 @@ void VANTREL_CALLBACK RecordingAssign(const char*, value_t) {
   seen_by_assign = ReadFloatState();
 }
 
-TEST(UnmaskedExceptions, CallbacksRunInTheHostsState) {
+TEST_F(UnmaskedExceptions, CallbacksRunInTheHostsState) {
   seen_by_lookup = seen_by_assign = FloatState{};
   value_t result = Zero();
   const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
@@ -187,7 +201,7 @@ value_t VANTREL_CALLBACK NestingLookup(const char* name) {
   return RecordingLookup(name);
 }
 
-TEST(UnmaskedExceptions, HoldInACallbacksOwnEval) {
+TEST_F(UnmaskedExceptions, HoldInACallbacksOwnEval) {
   seen_by_lookup = FloatState{};
   value_t result = Zero();
   const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked,
@@ -201,7 +215,7 @@ TEST(UnmaskedExceptions, HoldInACallbacksOwnEval) {
 // An exception thrown by a callback passes through, and the host has its state back.
 value_t VANTREL_CALLBACK ThrowingLookup(const char*) { throw std::runtime_error("unknown"); }
 
-TEST(UnmaskedExceptions, AreRestoredWhenACallbacksExceptionPasses) {
+TEST_F(UnmaskedExceptions, AreRestoredWhenACallbacksExceptionPasses) {
   bool thrown = false;
   const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
     try {

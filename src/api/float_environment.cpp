@@ -56,7 +56,9 @@ class ThreadSlot {
   bool Set(MaskedExceptionScope* scope) {
     return index_ != TLS_OUT_OF_INDEXES && TlsSetValue(index_, scope);
   }
-  MaskedExceptionScope* Get() const { return static_cast<MaskedExceptionScope*>(TlsGetValue(index_)); }
+  MaskedExceptionScope* Get() const {
+    return static_cast<MaskedExceptionScope*>(TlsGetValue(index_));
+  }
 
  private:
   DWORD index_;
