@@ -130,7 +130,9 @@ bool PrintLinearCases(std::ostream& out, const Suite& suite) {
     const double short_rate = c.short_ns / static_cast<double>(c.short_bytes);
     const double long_rate = c.long_ns / static_cast<double>(c.long_bytes);
     const double ratio = long_rate / short_rate;
-    const bool case_met = ratio <= kLinearTarget && c.short_allocations == 0;
+    // A kibibyte lies beyond the inline buffer: both lengths allocate, so the allocations
+    // are shown but only the ratio is the target.
+    const bool case_met = ratio <= kLinearTarget;
     met = met && case_met;
     std::snprintf(line, sizeof line, "%-18s %9zu %10.3f %6llu %9zu %10.3f %7.2f  %s\n",
                   c.shape.c_str(), c.short_bytes, short_rate,

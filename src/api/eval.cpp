@@ -49,10 +49,12 @@ void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assi
 #if !defined(_WIN32)
 namespace {
 
-// For a host that unmasked floating-point exceptions. Out of line, so that for every other
-// host the entry stays a test and a jump.
-[[gnu::noinline]] value_t EvaluateWithExceptionsMasked(const char* expression, lookup_t lookup,
-                                                       assign_t assign) {
+// For a host that unmasked floating-point exceptions. Out of line and with the cold code,
+// so that for every other host the entry stays a test and a jump, and the hot code stays
+// together (placed among it, the benchmark measured 4 % slower).
+[[gnu::noinline, gnu::cold]] value_t EvaluateWithExceptionsMasked(const char* expression,
+                                                                  lookup_t lookup,
+                                                                  assign_t assign) {
   const vantrel::MaskedExceptionScope masked(lookup, assign);
   return vantrel::Evaluate(expression, masked.lookup(), masked.assign());
 }

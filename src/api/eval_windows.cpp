@@ -23,9 +23,12 @@ extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL 
 namespace {
 
 // For a host that unmasked floating-point exceptions, as many Windows hosts do. Out of
-// line, so that for every other host the entry stays a test and a call.
-[[gnu::noinline]] void EvaluateIntoWithExceptionsMasked(value_t* result, const char* expression,
-                                                        lookup_t lookup, assign_t assign) {
+// line and with the cold code, so that for every other host the entry stays a test and a
+// call, and the hot code stays together.
+[[gnu::noinline, gnu::cold]] void EvaluateIntoWithExceptionsMasked(value_t* result,
+                                                                   const char* expression,
+                                                                   lookup_t lookup,
+                                                                   assign_t assign) {
   const vantrel::MaskedExceptionScope masked(lookup, assign);
   vantrel::EvaluateInto(result, expression, masked.lookup(), masked.assign());
 }
