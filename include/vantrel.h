@@ -74,6 +74,7 @@
 #define VANTREL_ERROR_OPERATOR_EXPECTED '#'    /* an operand directly after an operand */
 #define VANTREL_ERROR_BRACKET_MISMATCH '$'     /* wrong kind, unopened or never closed */
 #define VANTREL_ERROR_MALFORMED_NUMBER '%'
+#define VANTREL_ERROR_OUT_OF_MEMORY '&'        /* where the reading stood; a text too long */
 #define VANTREL_ERROR_TOO_FEW_OPERANDS 'A'     /* an operation lacks an operand */
 #define VANTREL_ERROR_CANNOT_APPLY 'B'         /* unknown function, '=' after no name */
 
@@ -189,6 +190,7 @@ VANTREL_INLINE const char* vantrel_error_text(int code) {
     case VANTREL_ERROR_OPERATOR_EXPECTED: return "operator expected";
     case VANTREL_ERROR_BRACKET_MISMATCH: return "bracket mismatch";
     case VANTREL_ERROR_MALFORMED_NUMBER: return "malformed number";
+    case VANTREL_ERROR_OUT_OF_MEMORY: return "out of memory";
     case VANTREL_ERROR_TOO_FEW_OPERANDS: return "too few operands";
     case VANTREL_ERROR_CANNOT_APPLY: return "cannot apply operation";
     default: return "unknown error";

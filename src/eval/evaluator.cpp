@@ -10,8 +10,10 @@ namespace vantrel {
 // The common frame of every operation: check the arity, take the operands (the right one
 // on top), let the branch compute, leave its one result in their place. The operand
 // stack is [list, top) in the list itself: only entries already read are overwritten.
-bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer, value_t& result,
-                     CompileException& error) {
+// Kept out of Eval: inlined there, its spill slots took another kilobyte of Eval's frame,
+// on the stack under the parse as well, and measured more instructions.
+[[gnu::noinline]] bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer,
+                                       value_t& result, CompileException& error) {
   value_t* const list = buffer.output();
   const value_t* const end = list + buffer.output_size();
   auto fail = [&](uint8_t code) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "parse/char_class.h"
 #include "parse/token.h"
@@ -54,6 +55,18 @@ bool Fail(CompileException& error, uint8_t code, const char* at, const char* sta
   return false;
 }
 
+// More room for the two lists. The steps that need room cannot return an error, so memory
+// that cannot be had is thrown, as the error at the reading position, for Eval to turn
+// into its result like any other. Out of line and by value, so that the converter's
+// locals stay in registers.
+[[gnu::noinline, gnu::cold]] TokenBuffer::Cursor GrowOrThrow(TokenBuffer& buffer,
+                                                             TokenBuffer::Cursor lists,
+                                                             const char* at, const char* start) {
+  const std::optional<TokenBuffer::Cursor> grown = buffer.Grow(lists);
+  if (!grown) throw ErrorAt(error_code::kOutOfMemory, at, start);
+  return *grown;
+}
+
 }  // namespace
 
 // One pass over the text that alternates between two states: an operand is due
@@ -68,9 +81,10 @@ bool Fail(CompileException& error, uint8_t code, const char* at, const char* sta
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
   TokenBuffer::Cursor lists = buffer.Begin();
   // Every step adds at most one entry to the two lists together, so one check before it
-  // is enough.
-  auto make_room = [&] {
-    if (lists.full()) [[unlikely]] lists = buffer.Grow(lists);
+  // is enough. The reading position comes as an argument, for the error of memory that
+  // cannot be had: captured, it would have to live in memory.
+  auto make_room = [&](const char* at) {
+    if (lists.full()) [[unlikely]] lists = GrowOrThrow(buffer, lists, at, text);
   };
   // A level's stack ends at its marker; the top level's at one pushed first, below all.
   auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
@@ -94,7 +108,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         count -= shared;
         if (count == 0) break;
       }
-      make_room();
+      make_room(at);
       StoreRecord(--lists.top, {kLevelMarkerHead, uint8_t(closing)});
       closing = inner;
       --count;
@@ -102,17 +116,17 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   };
   // Whatever binds at least as tightly goes to the output first, and so does an operand
   // that waited for its bracket.
-  auto push_operator = [&](RecordHalves token) {
+  auto push_operator = [&](RecordHalves token, const char* at) {
     const uint8_t hold = HoldOf(token.head);
     while (HoldOf(*lists.top) <= hold) move_to_output();
-    make_room();
+    make_room(at);
     StoreRecord(--lists.top, token);
   };
   // Whatever comes next moves an operand to the output before anything else, so it goes
   // there at once. Only an opening bracket lets its contents go first (2(3) is 3, 2), so
   // then the operand waits on the stack.
   auto place_operand = [&](RecordHalves operand, const char* next) {
-    make_room();
+    make_room(next);
     if (!Is(*next, kOpening)) {
       StoreRecord(lists.out++, operand);
       return;
@@ -125,7 +139,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     return Fail(error, code, at, text);
   };
 
-  make_room();
+  make_room(text);
   StoreRecord(--lists.top, {kLevelMarkerHead, 0});
   const char* p = text;
   for (;;) {
@@ -142,7 +156,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
         // Any name before '(' is a function; one that is not built in fails when applied.
         // A built-in one written without brackets takes the operand that follows.
         const Op op = function ? function->op : Op::kUnknownFunction;
-        push_operator(OperatorToken(name.word, op, 1, kPrecedenceFunction));
+        push_operator(OperatorToken(name.word, op, 1, kPrecedenceFunction), p);
         continue;
       }
       place_operand(NameToken(name.word), p);
@@ -156,7 +170,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       open_run(p);
       continue;
     } else if (c == '-') {
-      push_operator(OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate));
+      push_operator(OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate), p);
       ++p;
       continue;
     } else if (c == '+') {
@@ -178,7 +192,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       const char d = *p;
       const uint8_t d_classes = ClassOf(d);
       if (d_classes & kOperator) {
-        push_operator({kBinaryHeadByChar[uint8_t(d)], OperatorPayload(uint8_t(d), 2)});
+        push_operator({kBinaryHeadByChar[uint8_t(d)], OperatorPayload(uint8_t(d), 2)}, p);
         ++p;
         break;
       }

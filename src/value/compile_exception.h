@@ -24,6 +24,7 @@ inline constexpr uint8_t kOperandExpected = '"';    // an operator or the end wh
 inline constexpr uint8_t kOperatorExpected = '#';   // an operand directly after an operand
 inline constexpr uint8_t kBracketMismatch = '$';    // wrong, missing or unclosed bracket
 inline constexpr uint8_t kMalformedNumber = '%';    // 0x without digits, or no digits at all
+inline constexpr uint8_t kOutOfMemory = '&';        // the text needs more memory than there is
 inline constexpr uint8_t kTooFewOperands = 'A';     // an operation finds too few values
 inline constexpr uint8_t kCannotApply = 'B';        // an operation that does not exist
 }  // namespace error_code

@@ -19,6 +19,7 @@ TEST(ErrorText, EachCodeHasItsWords) {
       {VANTREL_ERROR_OPERATOR_EXPECTED, "operator expected"},
       {VANTREL_ERROR_BRACKET_MISMATCH, "bracket mismatch"},
       {VANTREL_ERROR_MALFORMED_NUMBER, "malformed number"},
+      {VANTREL_ERROR_OUT_OF_MEMORY, "out of memory"},
       {VANTREL_ERROR_TOO_FEW_OPERANDS, "too few operands"},
       {VANTREL_ERROR_CANNOT_APPLY, "cannot apply operation"},
   };
@@ -31,7 +32,7 @@ TEST(ErrorText, TheCodeOfAnErrorResultCanBePassedAsItIs) {
 }
 
 TEST(ErrorText, OtherCodesAreUnknown) {
-  for (const int code : {0, int{' '}, int{'&'}, int{'C'}, int{'a'}, 0x88, 255, -1, 0x141}) {
+  for (const int code : {0, int{' '}, int{'\''}, int{'C'}, int{'a'}, 0x88, 255, -1, 0x141}) {
     EXPECT_STREQ(vantrel_error_text(code), "unknown error") << code;
   }
 }
