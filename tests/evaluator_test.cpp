@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "api/context.h"
+#include "api/evaluate.h"
 #include "eval/evaluator.h"
-#include "parse/token.h"
+#include "value/context.h"
+#include "value/token.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "parse/converter.h"
-#include "parse/token.h"
 #include "parse/tokenizer.h"
+#include "value/token.h"
 #include "support/postfix.h"
 #include "support/recording_host.h"
 #include "support/values.h"

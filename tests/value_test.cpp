@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "api/context.h"
+#include "api/evaluate.h"
+#include "value/context.h"
 #include "support/recording_host.h"
 #include "value/value.h"
 

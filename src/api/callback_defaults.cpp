@@ -1,4 +1,4 @@
-#include "api/context.h"
+#include "api/evaluate.h"
 #include "value/value.h"
 
 namespace vantrel {

@@ -1,8 +1,9 @@
 #include "vantrel.h"
 
-#include "api/context.h"
+#include "api/evaluate.h"
 #include "eval/evaluator.h"
 #include "parse/converter.h"
+#include "value/context.h"
 #include "value/value.h"
 
 namespace vantrel {

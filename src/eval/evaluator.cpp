@@ -2,7 +2,7 @@
 
 #include "eval/functions.h"
 #include "eval/operators.h"
-#include "parse/token.h"
+#include "value/token.h"
 #include "value/value.h"
 
 namespace vantrel {

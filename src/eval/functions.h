@@ -1,8 +1,8 @@
 // The unary branches: the unary minus and the 18 built-in functions.
 #pragma once
 
-#include "api/context.h"
-#include "eval/operation.h"
+#include "value/context.h"
+#include "value/operation.h"
 #include "vantrel.h"
 
 namespace vantrel {

@@ -9,8 +9,8 @@
 
 #include "eval/extended_precision.h"
 #include "eval/math_error.h"
-#include "eval/rounding_mode.h"
 #include "eval/whole_power.h"
+#include "value/rounding_mode.h"
 #include "value/value.h"
 
 namespace vantrel {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "parse/char_class.h"
-#include "parse/token.h"
 #include "parse/tokenizer.h"
+#include "value/token.h"
 #include "value/value.h"
 
 namespace vantrel {

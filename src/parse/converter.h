@@ -2,8 +2,8 @@
 // grouping, and the errors of the text.
 #pragma once
 
-#include "parse/token_buffer.h"
 #include "value/compile_exception.h"
+#include "value/token_buffer.h"
 
 namespace vantrel {
 

@@ -6,10 +6,10 @@
 #include <bit>
 #include <cstring>
 
-#include "eval/operation.h"
-#include "eval/rounding_mode.h"
 #include "parse/char_class.h"
-#include "parse/token.h"
+#include "value/operation.h"
+#include "value/rounding_mode.h"
+#include "value/token.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "eval/operation.h"
+#include "value/operation.h"
 
 namespace vantrel {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "api/context.h"
+#include "value/context.h"
 #include "value/value.h"
 
 namespace vantrel {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "api/context.h"
+#include "value/context.h"
 #include "vantrel.h"
 
 namespace vantrel {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "parse/converter.h"
-#include "parse/token.h"
+#include "value/token.h"
 #include "value/value.h"
 
 namespace vantrel::testing {

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "eval/operation.h"
+#include "value/operation.h"
 #include "value/value.h"
 #include "vantrel.h"
 
