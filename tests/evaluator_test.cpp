@@ -7,7 +7,7 @@
 #include "api/evaluate.h"
 #include "eval/evaluator.h"
 #include "value/context.h"
-#include "value/token.h"
+#include "value/record.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {
@@ -16,7 +16,7 @@ namespace {
 value_t OpToken(const char* text, ::vantrel::Op op, int8_t arity) {
   char name[8] = {};
   std::strncpy(name, text, 7);
-  return MakeOperatorToken(name, op, arity, 0);
+  return MakeValue(OperatorToken(PackName(name), op, arity, 0));
 }
 
 // Runs a hand-made postfix list.

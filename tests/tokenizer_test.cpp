@@ -8,7 +8,7 @@
 
 #include "parse/converter.h"
 #include "parse/tokenizer.h"
-#include "value/token.h"
+#include "value/record.h"
 #include "support/postfix.h"
 #include "support/recording_host.h"
 #include "support/values.h"

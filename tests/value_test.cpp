@@ -7,7 +7,7 @@
 #include "api/evaluate.h"
 #include "value/context.h"
 #include "support/recording_host.h"
-#include "value/value.h"
+#include "value/conversions.h"
 
 namespace vantrel::testing {
 namespace {

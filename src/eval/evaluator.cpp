@@ -2,8 +2,7 @@
 
 #include "eval/functions.h"
 #include "eval/operators.h"
-#include "value/token.h"
-#include "value/value.h"
+#include "value/record.h"
 
 namespace vantrel {
 

@@ -5,7 +5,7 @@
 
 #include "eval/angle.h"
 #include "eval/math_error.h"
-#include "value/value.h"
+#include "value/conversions.h"
 
 namespace vantrel {
 

@@ -11,7 +11,7 @@
 #include "eval/math_error.h"
 #include "eval/whole_power.h"
 #include "value/rounding_mode.h"
-#include "value/value.h"
+#include "value/conversions.h"
 
 namespace vantrel {
 

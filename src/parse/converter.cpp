@@ -6,31 +6,13 @@
 
 #include "parse/char_class.h"
 #include "parse/tokenizer.h"
-#include "value/token.h"
-#include "value/value.h"
+#include "value/record.h"
 
 namespace vantrel {
 
 namespace {
 
 using namespace char_class;
-
-// An entry on the converter's stack that opens a bracket level; text[0] holds the
-// closing bracket of the level below, restored when this one ends. No token has this kind.
-// Levels opened one directly inside the other with the same bracket, as in "(((", share
-// one marker: the upper half of its payload counts the levels beyond the first, so that
-// depth of that kind costs no memory at all.
-constexpr uint8_t kLevelMarker = 0x01;
-constexpr uint64_t kLevelMarkerHead = kLevelMarker | uint64_t{kFirmestHold} << 16;
-constexpr uint64_t kOneMoreLevel = uint64_t{1} << 32;
-constexpr uint64_t kMostSharedLevels = 0xFFFFFFFF;
-
-uint64_t SharedLevels(const value_t& marker) { return PayloadOf(marker) >> 32; }
-
-void AddToPayload(value_t& entry, uint64_t amount) {
-  const uint64_t payload = PayloadOf(entry) + amount;
-  std::memcpy(&entry.rval, &payload, sizeof payload);
-}
 
 char ClosingFor(char opening) {
   switch (opening) {
@@ -40,13 +22,13 @@ char ClosingFor(char opening) {
   }
 }
 
-// The first half of each binary operator's token, by its character.
-inline constexpr auto kBinaryHeadByChar = [] {
-  std::array<uint64_t, 256> heads{};
+// Each binary operator's token, by its character.
+inline constexpr auto kBinaryTokenByChar = [] {
+  std::array<RecordHalves, 256> tokens{};
   for (const BinaryInfo& info : kBinaryOperators) {
-    heads[uint8_t(info.symbol)] = OperatorHead(info.op, info.precedence);
+    tokens[uint8_t(info.symbol)] = OperatorToken(uint8_t(info.symbol), info.op, 2, info.precedence);
   }
-  return heads;
+  return tokens;
 }();
 
 bool Fail(CompileException& error, uint8_t code, const char* at, const char* start) {
@@ -73,7 +55,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     if (lists.full()) [[unlikely]] lists = buffer.Grow(lists);
   };
   // A level's stack ends at its marker; the top level's at one pushed first, below all.
-  auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
+  auto level_has_entries = [&] { return !IsLevelMarker(*lists.top); };
   auto move_to_output = [&] { *lists.out++ = *lists.top++; };
   char closing = '\0';  // what ends the current level: NUL at the top, a bracket below
   // Opens the levels of the run of one opening bracket that starts at at, and moves at
@@ -88,14 +70,14 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     at = end;
     while (count > 0) {
       value_t& top = *lists.top;
-      if (top.kind == kLevelMarker && inner == closing && top.text[0] == closing) {
+      if (IsLevelMarker(top) && inner == closing && ClosingBelow(top) == closing) {
         const uint64_t shared = std::min(count, kMostSharedLevels - SharedLevels(top));
-        AddToPayload(top, shared * kOneMoreLevel);
+        AddSharedLevels(top, shared);
         count -= shared;
         if (count == 0) break;
       }
       make_room();
-      StoreRecord(--lists.top, {kLevelMarkerHead, uint8_t(closing)});
+      StoreRecord(--lists.top, LevelMarker(closing));
       closing = inner;
       --count;
     }
@@ -103,7 +85,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   // Whatever binds at least as tightly goes to the output first, and so does an operand
   // that waited for its bracket.
   auto push_operator = [&](RecordHalves token) {
-    const uint8_t hold = HoldOf(token.head);
+    const uint8_t hold = HoldOf(token);
     while (HoldOf(*lists.top) <= hold) move_to_output();
     make_room();
     StoreRecord(--lists.top, token);
@@ -126,7 +108,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
   };
 
   make_room();
-  StoreRecord(--lists.top, {kLevelMarkerHead, 0});
+  StoreRecord(--lists.top, LevelMarker('\0'));
   const char* p = text;
   for (;;) {
     // An operand is due.
@@ -149,9 +131,9 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
     } else if ((classes & kNumberStart) || ((c == '+' || c == '-') && Is(p[1], kNumberStart))) {
       // A sign directly before a digit or '.' belongs to the number.
       const NumberLexeme number = ReadNumber(p);
-      if (number.head == 0) return fail(error_code::kMalformedNumber, number.end);
+      if (number.malformed()) return fail(error_code::kMalformedNumber, number.end);
       p = SkipBlanks(number.end);
-      place_operand({number.head, number.payload}, p);
+      place_operand(number.record, p);
     } else if (classes & kOpening) {
       open_run(p);
       continue;
@@ -178,7 +160,7 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
       const char d = *p;
       const uint8_t d_classes = ClassOf(d);
       if (d_classes & kOperator) {
-        push_operator({kBinaryHeadByChar[uint8_t(d)], OperatorPayload(uint8_t(d), 2)});
+        push_operator(kBinaryTokenByChar[uint8_t(d)]);
         ++p;
         break;
       }
@@ -199,9 +181,9 @@ bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& er
           buffer.End(lists);
           return true;
         }
-        closing = lists.top->text[0];
+        closing = ClosingBelow(*lists.top);
         if (SharedLevels(*lists.top) != 0) {
-          AddToPayload(*lists.top, 0 - kOneMoreLevel);  // the marker stays for the others
+          AddSharedLevels(*lists.top, uint64_t(0) - 1);  // the marker stays for the others
         } else {
           ++lists.top;  // the level's marker
         }

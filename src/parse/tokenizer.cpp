@@ -9,7 +9,7 @@
 #include "parse/char_class.h"
 #include "value/operation.h"
 #include "value/rounding_mode.h"
-#include "value/token.h"
+#include "value/record.h"
 
 namespace vantrel {
 
@@ -74,11 +74,11 @@ NumberLexeme ReadNumber(const char* p) {
 
   if (digits[0] == '0' && digits[1] == 'x') {
     const char* q = digits + 2;
-    if (HexDigitValue(*q) < 0) return {0, 0, q};
+    if (HexDigitValue(*q) < 0) return {{}, q};
     uint32_t value = 0;  // wraps: only the last eight digits count
     for (int digit; (digit = HexDigitValue(*q)) >= 0; ++q) value = value * 16 + uint32_t(digit);
     if (negative) value = 0u - value;
-    return {VT_INT, value, q};
+    return {IntegerRecord(int32_t(value)), q};
   }
 
   // The decimal form only: digits, at most one '.', digits, at least one digit in all,
@@ -96,7 +96,7 @@ NumberLexeme ReadNumber(const char* p) {
   // exactly, ends at the first character that is no digit, '.' or exponent.
   if (*q != '.' && (*q | 0x20) != 'e' && integer_digits >= 1 && integer_digits <= 15) {
     const double value = static_cast<double>(static_cast<int64_t>(mantissa));  // below 2^63
-    return {VT_REAL, std::bit_cast<uint64_t>(negative ? -value : value), q};
+    return {RealRecord(negative ? -value : value), q};
   }
   ptrdiff_t fraction_digits = 0;
   if (*q == '.') {
@@ -105,7 +105,7 @@ NumberLexeme ReadNumber(const char* p) {
     fraction_digits = q - fraction;
   }
   const ptrdiff_t all_digits = integer_digits + fraction_digits;
-  if (all_digits == 0) return {0, 0, digits};
+  if (all_digits == 0) return {{}, digits};
   bool has_exponent = false;
   if (*q == 'e' || *q == 'E') {
     const char* e = q + 1;
@@ -129,7 +129,7 @@ NumberLexeme ReadNumber(const char* p) {
   } else {
     value = ConvertDecimal(digits, q);
   }
-  return {VT_REAL, std::bit_cast<uint64_t>(negative ? -value : value), q};
+  return {RealRecord(negative ? -value : value), q};
 }
 
 NameLexeme ReadName(const char* p) {

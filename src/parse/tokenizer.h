@@ -5,15 +5,17 @@
 #include <cstdint>
 
 #include "value/operation.h"
+#include "value/record.h"
 
 namespace vantrel {
 
-// A number read as the two halves of its record (see MakeValue), so that the converter
-// writes the record straight to where it goes.
+// A number read as the two halves of its record, so that the converter writes the record
+// straight to where it goes.
 struct NumberLexeme {
-  uint64_t head;     // bytes 0 to 7: VT_INT or VT_REAL; 0 when the number is malformed
-  uint64_t payload;  // bytes 8 to 15
-  const char* end;   // the first character after it, or where a malformed one fails
+  RecordHalves record;  // an integer or a real; all zero when the number is malformed
+  const char* end;      // the first character after it, or where a malformed one fails
+
+  bool malformed() const { return record.head == 0; }
 };
 
 // Reads the number at p: a digit or '.', or a sign directly before one.

@@ -1,9 +1,7 @@
+#include "value/conversions.h"
+
 #include <bit>
 #include <cmath>
-#include <cstring>
-
-#include "value/context.h"
-#include "value/value.h"
 
 namespace vantrel {
 
@@ -13,37 +11,13 @@ RecordHalves LookupCopy(const EvalContext& context, uint64_t name_payload) {
   return std::bit_cast<RecordHalves>(context.lookup(NameText(name_payload).text));
 }
 
-namespace {
-
-// Follows the chain on from an answer that was not read as a number, reading every
-// further answer as the conversion reads a record; the bound counts the first lookup.
-template <typename Number, typename Read>
-Number FollowChain(const EvalContext& context, RecordHalves answer, Read read) {
-  for (int lookups = 1;; ++lookups) {
-    if (!IsNameKind(KindOf(answer)) || lookups == kMaxLookupsPerResolution) return Number{};
+// The bound counts the first lookup, which the caller has made.
+RecordHalves FollowNameChain(const EvalContext& context, RecordHalves answer) {
+  for (int lookups = 1; IsNameKind(KindOf(answer)); ++lookups) {
+    if (lookups == kMaxLookupsPerResolution) return IntegerRecord(0);
     answer = LookupCopy(context, answer.payload);
-    Number number{};
-    if (read(KindOf(answer), answer.payload, number) == Reading::kNumber) return number;
   }
-}
-
-}  // namespace
-
-value_t ResolveNameChain(const EvalContext& context, const value_t& v) {
-  RecordHalves current = FirstLookup(context, v);
-  for (int lookups = 1; IsNameKind(KindOf(current)); ++lookups) {
-    if (lookups == kMaxLookupsPerResolution) return MakeInteger(0);
-    current = LookupCopy(context, current.payload);
-  }
-  return MakeValue(current);
-}
-
-double AnswerToReal(const EvalContext& context, RecordHalves answer) {
-  return FollowChain<double>(context, answer, ReadAsReal);
-}
-
-int32_t AnswerToInteger(const EvalContext& context, RecordHalves answer) {
-  return FollowChain<int32_t>(context, answer, ReadAsInteger);
+  return answer;
 }
 
 int32_t TruncateToInteger(double r) {
