@@ -19,10 +19,13 @@ value_t OpToken(const char* text, ::vantrel::Op op, int8_t arity) {
   return MakeValue(OperatorToken(PackName(name), op, arity, 0));
 }
 
-// Runs a hand-made postfix list.
+// Runs a hand-made postfix list, written to the output as the converter writes it (the
+// lists here are far shorter than the inline storage).
 value_t RunPostfix(std::initializer_list<value_t> list) {
   TokenBuffer buffer;
-  for (const value_t& v : list) buffer.Emit(v);
+  TokenBuffer::Cursor cursor = buffer.Begin();
+  for (const value_t& v : list) *cursor.out++ = v;
+  buffer.End(cursor);
   const EvalContext context{DefaultLookup, DefaultAssign};
   value_t result{};
   CompileException error{};

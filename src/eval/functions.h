@@ -8,6 +8,6 @@
 namespace vantrel {
 
 // Applies a unary op (IsUnary(op)) to its operand. Math errors are reported, never raised.
-value_t ApplyFunction(const EvalContext& context, Op op, const value_t& right);
+value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right);
 
 }  // namespace vantrel

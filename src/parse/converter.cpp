@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "parse/char_class.h"
-#include "parse/tokenizer.h"
+#include "parse/function_names.h"
+#include "parse/name_reader.h"
+#include "parse/number_reader.h"
 #include "value/record.h"
 
 namespace vantrel {
