@@ -66,13 +66,14 @@ inline constexpr FunctionInfo kFunctions[] = {
     {"abs", Op::kAbs, "fabs", Angle::kNone},     {"int", Op::kInt, "floor", Angle::kNone},
     {"fix", Op::kFix, "fix", Angle::kNone},      {"frac", Op::kFrac, "fmod", Angle::kNone},
 };
-static_assert(std::size(kFunctions) == 18);
 static_assert([] {
+  constexpr size_t kFunctionOps = static_cast<size_t>(Op::kUnknownFunction) - static_cast<size_t>(Op::kSqrt);
+  if (std::size(kFunctions) != kFunctionOps) return false;
   for (size_t i = 0; i < std::size(kFunctions); ++i) {
     if (kFunctions[i].op != static_cast<Op>(static_cast<size_t>(Op::kSqrt) + i)) return false;
   }
-  return kFunctions[std::size(kFunctions) - 1].op == Op::kFrac;
-}(), "kFunctions lists the functions in the order of their operation codes");
+  return true;
+}(), "kFunctions lists every function op from kSqrt on, in the order of the codes");
 
 // The entry of a function's op.
 constexpr const FunctionInfo& FunctionInfoOf(Op op) {
@@ -95,6 +96,7 @@ inline constexpr BinaryInfo kBinaryOperators[] = {
     {'\\', Op::kIntegerDivide, 30}, {'=', Op::kAssign, 10},
 };
 
-inline constexpr bool IsUnary(Op op) { return op <= Op::kFrac; }
+// The minus and the functions; an unknown function is neither unary nor binary.
+inline constexpr bool IsUnary(Op op) { return op < Op::kUnknownFunction; }
 
 }  // namespace vantrel

@@ -69,10 +69,6 @@ inline void StoreRecord(value_t* to, RecordHalves halves) {
   std::memcpy(to, &joined, sizeof joined);
 }
 
-// A record with every byte zero. (value_t{} is not enough: brace-initialising the
-// payload union zeroes only its first member, so the rest could keep old stack bytes.)
-inline value_t ZeroValue() { return MakeValue({0, 0}); }
-
 // Bytes 8 to 15 of a record as one word.
 inline uint64_t PayloadOf(const value_t& v) {
   uint64_t payload;
