@@ -19,8 +19,8 @@ value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
       !EvaluatePostfix(context, buffer, value, error)) {
     return ErrorResult(error);
   }
-  // Made whole from kind and payload, which are read from the record where it lies:
-  // see MakeValue.
+  // Made whole from kind and payload read where they lie: a copy of the whole record
+  // right after its narrower writes would wait for them (see StoreRecord).
   if (IsName(value)) [[unlikely]] value = ResolveName(context, value);
   return MakeValue({value.kind, PayloadOf(value)});
 }
