@@ -91,9 +91,7 @@ double Frac(double x) {
 
 }  // namespace
 
-// Out of line: inlined into the evaluator's loop, as the compiler chooses to, it took fewer
-// instructions but made a call a quarter slower, timed in turns against this build.
-[[gnu::noinline]] value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
+value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
   if (op == Op::kNegate) return MakeReal(-ToReal(context, right));
   // "fix" reads its operand as an integer, every other function as a real; each operand
   // is converted once, since a name's lookup is seen by the host.

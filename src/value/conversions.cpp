@@ -20,6 +20,25 @@ RecordHalves FollowNameChain(const EvalContext& context, RecordHalves answer) {
   return answer;
 }
 
+namespace {
+
+template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&)>
+Number ReadAtEndOfChain(const EvalContext& context, RecordHalves answer) {
+  const RecordHalves last = FollowNameChain(context, answer);
+  Number number{};
+  return read(KindOf(last), last.payload, number) == Reading::kNumber ? number : Number{};
+}
+
+}  // namespace
+
+double RealAtEndOfChain(const EvalContext& context, RecordHalves answer) {
+  return ReadAtEndOfChain<double, ReadAsReal>(context, answer);
+}
+
+int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer) {
+  return ReadAtEndOfChain<int32_t, ReadAsInteger>(context, answer);
+}
+
 int32_t TruncateToInteger(double r) {
   // 2^63 bounds the range in which the truncated value has well-defined low 32 bits; a
   // NaN fails the comparison and gives 0 as well.

@@ -71,19 +71,21 @@ inline Reading ReadAsInteger(uint8_t kind, uint64_t payload, int32_t& integer) {
   return IsNameKind(kind) ? Reading::kName : Reading::kNeither;
 }
 
-// The rest of a chain, out of line: the answer to the first lookup was no number.
-template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&)>
-[[gnu::noinline]] Number ReadAtEndOfChain(const EvalContext& context, RecordHalves answer) {
-  const RecordHalves last = FollowNameChain(context, answer);
-  Number number{};
-  return read(KindOf(last), last.payload, number) == Reading::kNumber ? number : Number{};
-}
+// The rest of a conversion whose first lookup answered no number, out of line: the chain
+// goes on by FollowNameChain, and its end is read by the conversion's rule. Plain
+// functions of another file: as a template instantiated beside every conversion, it had
+// the compiler copy the host's answer with one 16-byte load right after storing it as
+// two words, a load that waits for both stores (a call a quarter slower, at fewer
+// instructions).
+double RealAtEndOfChain(const EvalContext& context, RecordHalves answer);
+int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer);
 
 // A record as a number by one reading rule: the number it holds, or the value of a name.
 // Numbers are read straight from the record where it lies (copying it first would make
 // the read wait for the copy); the common name, one the host answers with a number,
 // takes one lookup made right here. Any other kind gives 0.
-template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&)>
+template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&),
+          Number (*at_end_of_chain)(const EvalContext&, RecordHalves)>
 inline Number Convert(const EvalContext& context, const value_t& v) {
   Number number{};
   switch (read(v.kind, PayloadOf(v), number)) {
@@ -91,7 +93,7 @@ inline Number Convert(const EvalContext& context, const value_t& v) {
     case Reading::kName: {
       const RecordHalves answer = FirstLookup(context, v);
       if (read(KindOf(answer), answer.payload, number) == Reading::kNumber) return number;
-      return ReadAtEndOfChain<Number, read>(context, answer);
+      return at_end_of_chain(context, answer);
     }
     case Reading::kNeither: break;
   }
@@ -100,13 +102,13 @@ inline Number Convert(const EvalContext& context, const value_t& v) {
 
 // v as a double: rval, ival, or the value of a name; any other kind gives 0.0.
 inline double ToReal(const EvalContext& context, const value_t& v) {
-  return Convert<double, ReadAsReal>(context, v);
+  return Convert<double, ReadAsReal, RealAtEndOfChain>(context, v);
 }
 
 // v as a signed 32-bit integer: ival, rval truncated with wrap-around, or the value of a
 // name; any other kind gives 0.
 inline int32_t ToInteger(const EvalContext& context, const value_t& v) {
-  return Convert<int32_t, ReadAsInteger>(context, v);
+  return Convert<int32_t, ReadAsInteger, IntegerAtEndOfChain>(context, v);
 }
 
 }  // namespace vantrel
