@@ -1,8 +1,10 @@
 #include "parse/number_reader.h"
 
-#include <fast_float/fast_float.h>
-
+#include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "parse/char_class.h"
 #include "value/rounding_mode.h"
@@ -21,12 +23,34 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // 'e' or 'E': setting bit 5 lower-cases a letter and leaves no other byte at 'e'.
 bool IsExponentLetter(char c) { return (c | 0x20) == 'e'; }
 
-// Everything but the short decimals, correctly rounded; out-of-range literals come back
-// as an infinity or zero, which is the value wanted. Out of line, so that ReadNumber
-// stays small enough to be inlined.
+// Whether a decimal form that no finite non-zero double holds lies above that range
+// rather than below it: then the power of ten of its leading digit is positive.
+bool AboveDoubleRange(const char* first, const char* last) {
+  const char* p = first;
+  while (p < last && *p == '0') ++p;
+  int64_t lead = -1;  // the power of ten of the leading non-zero digit
+  for (; p < last && Is(*p, kDigit); ++p) ++lead;
+  if (lead < 0 && p < last && *p == '.') {
+    for (++p; p < last && *p == '0'; ++p) --lead;
+  }
+  while (p < last && !IsExponentLetter(*p)) ++p;
+  if (p == last) return lead > 0;
+  const bool negative = *++p == '-';
+  p += *p == '-' || *p == '+';
+  int64_t exponent = 0;  // saturated far beyond any power that a double can reach
+  for (; p < last; ++p) exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), int64_t{1} << 40);
+  return lead + (negative ? -exponent : exponent) > 0;
+}
+
+// Everything but the short decimals, correctly rounded to nearest whatever the host set
+// for the floating-point unit; out-of-range literals become an infinity or zero. Out of
+// line, so that ReadNumber stays small enough to be inlined.
 [[gnu::noinline]] double ConvertDecimal(const char* first, const char* last) {
+  const NearestRoundingScope nearest;
   double value = 0.0;
-  fast_float::from_chars(first, last, value);
+  if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
+    value = AboveDoubleRange(first, last) ? std::numeric_limits<double>::infinity() : 0.0;
+  }
   return value;
 }
 
