@@ -155,8 +155,7 @@ class Converter {
     if (c == '\0') return Finish();
     if (classes & kBracket) {
       if (c != closing_) return Fail(error_code::kBracketMismatch, cursor_);
-      ++cursor_;
-      CloseLevel();
+      CloseLevels();
       cursor_ = SkipBlanks(cursor_);
       return State::kOperatorDue;
     }
@@ -189,20 +188,27 @@ class Converter {
     }
   }
 
-  // Ends the current level at its closing bracket: its stack goes to the output, last
-  // pushed first, and the level below becomes current.
-  VANTREL_STEP void CloseLevel() {
+  // Ends the current level at the closing bracket under the cursor: its stack goes to the
+  // output, last pushed first, and the level below becomes current. Levels that share a
+  // marker were opened one right inside the other, so a run of the same bracket ends as
+  // many of them as it is long at one stroke, as OpenLevels opens them: their stacks are
+  // empty. The marker's own level always ends alone, where its marker goes.
+  VANTREL_STEP void CloseLevels() {
     MoveLevelToOutput();
+    ++cursor_;
     value_t& marker = *lists_.top;
-    // The shared path is laid out as the straight one: deep nesting of one kind takes it at
-    // every level (timed, a fifth less time per bracket), a lone level pays a jump.
-    if (SharedLevels(marker) != 0) [[likely]] {
-      // The marker stays for the other levels, which end with the same bracket.
-      AddSharedLevels(marker, uint64_t(0) - 1);
+    const uint64_t shared = SharedLevels(marker);
+    if (shared == 0) {
+      closing_ = ClosingBelow(marker);
+      ++lists_.top;
       return;
     }
-    closing_ = ClosingBelow(marker);
-    ++lists_.top;
+    uint64_t ended = 1;
+    while (ended < shared && *cursor_ == closing_) {
+      ++cursor_;
+      ++ended;
+    }
+    AddSharedLevels(marker, uint64_t(0) - ended);
   }
 
   // The end of the text ends the top level, unless a bracket is still open.
