@@ -1,9 +1,9 @@
-// Converts the expression text into its postfix list: brackets, precedence, left
-// grouping, and the errors of the text.
+// The converter: the expression text into its postfix list, with brackets, precedence,
+// left grouping and the errors of the text.
 #pragma once
 
-#include "parse/token_buffer.h"
 #include "value/compile_exception.h"
+#include "value/token_buffer.h"
 
 namespace vantrel {
 
@@ -11,7 +11,8 @@ namespace vantrel {
 // the output abandoned, when the text is no valid expression. When the buffer cannot grow
 // for want of memory, throws the CompileException kOutOfMemory at the reading position:
 // an operator that needs the room, or the next token after an operand, a function name
-// or a run of opening brackets.
+// or a run of opening brackets. One call converts every bracket level, in one pass, where
+// the rules describe a call per level.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error);
 
 }  // namespace vantrel

@@ -1,5 +1,8 @@
 // The error record of an expression that cannot be evaluated: a code and the offset,
-// modulo 256, from the start of the whole text.
+// modulo 256, from the start of the whole text. An error of the text is returned, not
+// thrown: the stage that finds it returns false with the record set, and Eval turns it
+// into the error result. Only memory that cannot be had is thrown as one, from where the
+// converter's steps cannot return it.
 #pragma once
 
 #include <cstdint>

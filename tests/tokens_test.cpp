@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "parse/converter.h"
-#include "parse/token.h"
-#include "parse/tokenizer.h"
+#include "parse/function_names.h"
+#include "value/record.h"
 #include "support/postfix.h"
 #include "support/recording_host.h"
 #include "support/values.h"
@@ -177,14 +177,24 @@ TEST(Tokens, RecordsHaveTheirDocumentedForm) {
   }
 }
 
+bool IsFunctionName(const char* name) { return FindFunction(PackName(name)) != nullptr; }
+
 TEST(FunctionNames, MatchWholeNamesOnly) {
-  const char sinh[8] = "sinh", sin[8] = "sin", ln[8] = "ln", lo[8] = "lo", frac[8] = "frac", fracs[8] = "fracs";
-  EXPECT_TRUE(IsFunctionName(sinh));
-  EXPECT_TRUE(IsFunctionName(sin));
-  EXPECT_TRUE(IsFunctionName(ln));
-  EXPECT_FALSE(IsFunctionName(lo));
-  EXPECT_TRUE(IsFunctionName(frac));
-  EXPECT_FALSE(IsFunctionName(fracs));
+  EXPECT_TRUE(IsFunctionName("sinh"));
+  EXPECT_TRUE(IsFunctionName("sin"));
+  EXPECT_TRUE(IsFunctionName("ln"));
+  EXPECT_FALSE(IsFunctionName("lo"));
+  EXPECT_TRUE(IsFunctionName("frac"));
+  EXPECT_FALSE(IsFunctionName("fracs"));
+}
+
+// Every function finds its own entry, the one its op indexes.
+TEST(FunctionNames, FindTheirOwnEntry) {
+  for (const FunctionInfo& function : kFunctions) {
+    const FunctionInfo* found = FindFunction(PackName(function.name));
+    ASSERT_NE(found, nullptr) << function.name;
+    EXPECT_EQ(found, &FunctionInfoOf(function.op)) << function.name;
+  }
 }
 
 }  // namespace
