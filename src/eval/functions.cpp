@@ -5,6 +5,7 @@
 
 #include "eval/angle.h"
 #include "eval/math_error.h"
+#include "eval/trigonometry.h"
 #include "value/value.h"
 
 namespace vantrel {
@@ -39,9 +40,9 @@ double Curt(double x, std::string_view routine) {
 double Trigonometric(Op op, double x, std::string_view routine) {
   if (!(std::fabs(x) < kTrigonometricLimit)) return ReportMathError(MathError::kTloss, routine, kErrorNaN);
   switch (op) {
-    case Op::kSin: return std::sin(x);
-    case Op::kCos: return std::cos(x);
-    default: return std::tan(x);
+    case Op::kSin: return SinRoutine(x);
+    case Op::kCos: return CosRoutine(x);
+    default: return TanRoutine(x);
   }
 }
 
