@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows DLL and tests it under wine: its binary interface through a test
-# host that loads it as a Windows program does, and its agreement with the Linux build
-# over a generated corpus of expressions. Without the MinGW-w64 cross compiler, wine
-# or the GoogleTest sources, the Windows tests are skipped and the script succeeds.
+# host that loads it as a Windows program does, its agreement with the Linux build over
+# a generated corpus of expressions, and its mathematical routines against MPFR (package
+# libmpfr-dev; without it that check is skipped and says so). Without the MinGW-w64
+# cross compiler, wine or the GoogleTest sources, the Windows tests are skipped and the
+# script succeeds.
 #   scripts/windows-test.sh
 # Debian packages: g++-mingw-w64-i686, wine, wine32:i386 (after
 # dpkg --add-architecture i386), googletest; build directories under build-windows/
@@ -31,6 +33,22 @@ cmake -S "$root/tests/windows" -B "$base/linux" -DCMAKE_BUILD_TYPE=Release >/dev
 cmake --build "$base/linux" --parallel "$jobs"
 "$base/linux/vantrel_corpus_results" "$base/linux/corpus.txt"
 
+# The references of higher precision: what a correctly rounding platform would give, for
+# the agreement corpus and for a corpus of the mathematical routines.
+reference_dir=""
+if [ -x "$base/linux/vantrel_math_reference" ]; then
+  echo "windows-test: references from MPFR"
+  reference_dir=$base/linux/reference
+  mkdir -p "$reference_dir"
+  "$base/linux/vantrel_math_reference" cases "$reference_dir/math_cases.txt"
+  "$base/linux/vantrel_math_reference" reference "$reference_dir/math_cases.txt" "$reference_dir/math_reference.txt"
+  "$base/linux/vantrel_math_reference" reference generated "$reference_dir/corpus_reference.txt"
+  "$base/linux/vantrel_corpus_results" "$reference_dir/math_linux.txt" "$reference_dir/math_cases.txt"
+else
+  echo "windows-test: MPFR missing (install libmpfr-dev): the mathematical routines are not" \
+       "checked against a reference, and platform results are compared to nine digits only"
+fi
+
 # A private, headless wine: no display, no prompts to install Mono or Gecko.
 export WINEPREFIX=$base/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
@@ -47,6 +65,12 @@ cmake -S "$root/tests/windows" -B "$base/tests" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER="$(command -v i686-w64-mingw32-gcc-posix)" \
   -DCMAKE_CXX_COMPILER="$(command -v i686-w64-mingw32-g++-posix)" \
-  -DVANTREL_DIST="$base/dist" -DVANTREL_LINUX_CORPUS="$base/linux/corpus.txt" >/dev/null
+  -DVANTREL_DIST="$base/dist" -DVANTREL_LINUX_CORPUS="$base/linux/corpus.txt" \
+  -DVANTREL_REFERENCE_DIR="$reference_dir" >/dev/null
 cmake --build "$base/tests" --parallel "$jobs"
-ctest --test-dir "$base/tests" --output-on-failure --parallel "$jobs" --timeout 300 </dev/null
+corpora='LinuxAgreement|MathRoutines'
+ctest --test-dir "$base/tests" --output-on-failure --parallel "$jobs" --timeout 300 -E "$corpora" </dev/null
+# The corpora print what they found (errors per routine, results that differ from Linux).
+echo "windows-test: the corpora against Linux and the references"
+ctest --test-dir "$base/tests" --verbose --timeout 300 -R "$corpora" </dev/null |
+  sed -n -e 's/^[0-9]*: //p' -e '/tests passed\|tests failed/p'
