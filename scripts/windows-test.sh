@@ -35,15 +35,14 @@ cmake --build "$base/linux" --parallel "$jobs"
 
 # The references of higher precision: what a correctly rounding platform would give, for
 # the agreement corpus and for a corpus of the mathematical routines.
-reference_dir=""
-if [ -x "$base/linux/vantrel_math_reference" ]; then
+results=$base/linux
+rm -f "$results"/corpus_reference.txt "$results"/math_*.txt
+if [ -f /usr/include/mpfr.h ] && [ -x "$results/vantrel_math_reference" ]; then
   echo "windows-test: references from MPFR"
-  reference_dir=$base/linux/reference
-  mkdir -p "$reference_dir"
-  "$base/linux/vantrel_math_reference" cases "$reference_dir/math_cases.txt"
-  "$base/linux/vantrel_math_reference" reference "$reference_dir/math_cases.txt" "$reference_dir/math_reference.txt"
-  "$base/linux/vantrel_math_reference" reference generated "$reference_dir/corpus_reference.txt"
-  "$base/linux/vantrel_corpus_results" "$reference_dir/math_linux.txt" "$reference_dir/math_cases.txt"
+  "$results/vantrel_math_reference" cases "$results/math_cases.txt"
+  "$results/vantrel_math_reference" reference "$results/math_cases.txt" "$results/math_reference.txt"
+  "$results/vantrel_math_reference" reference generated "$results/corpus_reference.txt"
+  "$results/vantrel_corpus_results" "$results/math_linux.txt" "$results/math_cases.txt"
 else
   echo "windows-test: MPFR missing (install libmpfr-dev): the mathematical routines are not" \
        "checked against a reference, and platform results are compared to nine digits only"
@@ -65,8 +64,7 @@ cmake -S "$root/tests/windows" -B "$base/tests" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER="$(command -v i686-w64-mingw32-gcc-posix)" \
   -DCMAKE_CXX_COMPILER="$(command -v i686-w64-mingw32-g++-posix)" \
-  -DVANTREL_DIST="$base/dist" -DVANTREL_LINUX_CORPUS="$base/linux/corpus.txt" \
-  -DVANTREL_REFERENCE_DIR="$reference_dir" >/dev/null
+  -DVANTREL_DIST="$base/dist" -DVANTREL_LINUX_RESULTS="$results" >/dev/null
 cmake --build "$base/tests" --parallel "$jobs"
 corpora='LinuxAgreement|MathRoutines'
 ctest --test-dir "$base/tests" --output-on-failure --parallel "$jobs" --timeout 300 -E "$corpora" </dev/null

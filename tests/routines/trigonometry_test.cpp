@@ -6,6 +6,7 @@
 #include <mpfr.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -165,6 +166,22 @@ std::string RoutineName(const ::testing::TestParamInfo<Routine>& info) {
 INSTANTIATE_TEST_SUITE_P(Routines, Trigonometry,
                          ::testing::Values(Routine::kSin, Routine::kCos, Routine::kTan),
                          RoutineName);
+
+// Hosts may run with the floating-point exceptions unmasked: on finite arguments the
+// routines raise none but inexact.
+TEST(Trigonometry, RaiseNoExceptionButInexact) {
+  const std::vector<double> arguments = Arguments();
+  for (const Routine routine : {Routine::kSin, Routine::kCos, Routine::kTan}) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double sink = 0.0;
+    for (const double x : arguments) sink = Own(routine, x);
+    for (const double x : {0x1p-1074, -0x1p-1022, 0x1p-27, 0x1.921FB54442D18p+0, 0x1.FFFFFFFFFFFFFp52}) {
+      sink = Own(routine, x);
+    }
+    (void)sink;
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0) << static_cast<int>(routine);
+  }
+}
 
 // The values the x87 instructions got wrong, and the signs and exact cases.
 TEST(Trigonometry, GiveTheCorrectlyRoundedValues) {

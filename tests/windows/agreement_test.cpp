@@ -3,8 +3,9 @@
 // platform mathematical routine takes part), and the corpus of the mathematical routines,
 // whose every result must lie within one unit of the correctly rounded one. The Linux
 // results come from vantrel_corpus_results, the references from vantrel_math_reference
-// (MPFR), both on Linux: the environment variable VANTREL_LINUX_CORPUS names the Linux
-// results of the generated corpus, VANTREL_REFERENCE_DIR the directory with the rest.
+// (MPFR), both on Linux, in the directory that the environment variable
+// VANTREL_LINUX_RESULTS names: corpus.txt, and where MPFR was at hand corpus_reference.txt,
+// math_cases.txt, math_linux.txt and math_reference.txt.
 #include <gtest/gtest.h>
 #include <windows.h>  // before vantrel.h, whose VT_INT and VT_ERROR clash with wtypes.h
 
@@ -40,9 +41,15 @@ void SetControlWord(uint16_t word) { __asm__ __volatile__("fldcw %0" : : "m"(wor
 // As the MinGW runtime leaves the x87 unit, and as the Microsoft runtime does.
 constexpr uint16_t kControlWords[] = {0x037F, 0x027F};
 
-std::string ReferencePath(const char* file) {
-  const char* directory = std::getenv("VANTREL_REFERENCE_DIR");
-  return directory ? std::string(directory) + "/" + file : std::string();
+// A file of the Linux results' directory; empty without one, or when it is not there.
+std::string LinuxResult(const char* file) {
+  const char* directory = std::getenv("VANTREL_LINUX_RESULTS");
+  if (!directory) return {};
+  const std::string path = std::string(directory) + "/" + file;
+  FILE* probe = std::fopen(path.c_str(), "rb");
+  if (!probe) return {};
+  std::fclose(probe);
+  return path;
 }
 
 std::vector<Reference> ReadReferences(const std::string& path) {
@@ -118,10 +125,11 @@ void CompareCase(Comparison& comparison, size_t index, const std::string& label,
   }
 }
 
-// Runs every case through the DLL under each control word and compares.
+// Runs every case through the DLL under each control word and compares; prints the
+// tallies and, when asked, every case whose bits differ.
 void CompareCorpus(const std::vector<CorpusCase>& corpus, const std::vector<std::string>& linux_lines,
                    const std::vector<Reference>& references,
-                   const std::vector<std::string>& labels) {
+                   const std::vector<std::string>& labels, bool list_differences) {
   ASSERT_EQ(linux_lines.size(), corpus.size());
   ASSERT_TRUE(references.empty() || references.size() == corpus.size());
   const LoadedDll dll("vantrel.dll");
@@ -146,27 +154,27 @@ void CompareCorpus(const std::vector<CorpusCase>& corpus, const std::vector<std:
       ADD_FAILURE() << failure << "\n  control word " << std::hex << control_word;
     }
     EXPECT_EQ(comparison.failure_count, 0u) << "control word " << std::hex << control_word;
+    const bool listed = list_differences && !comparison.differences.empty();
     std::printf("control word %04X: %zu cases, %zu giving other bits than on Linux%s\n",
-                control_word, corpus.size(), comparison.differences.size(),
-                comparison.differences.empty() ? "" : ":");
-    for (const std::string& difference : comparison.differences) std::printf("%s\n", difference.c_str());
+                control_word, corpus.size(), comparison.differences.size(), listed ? ":" : "");
+    for (const std::string& difference : comparison.differences) {
+      if (listed) std::printf("%s\n", difference.c_str());
+    }
     if (!comparison.tallies.empty()) std::printf("%s", FormatTallies(comparison.tallies).c_str());
   }
 }
 
 TEST(LinuxAgreement, GeneratedCorpus) {
-  const char* path = std::getenv("VANTREL_LINUX_CORPUS");
-  if (!path) GTEST_SKIP() << "VANTREL_LINUX_CORPUS names no Linux results";
-  const std::vector<Reference> references = ReadReferences(ReferencePath("corpus_reference.txt"));
-  if (references.empty()) {
-    std::printf("no reference (VANTREL_REFERENCE_DIR): platform routines compared to nine digits\n");
-  }
-  CompareCorpus(GenerateCorpus(kCorpusSeed, kCorpusSize), ReadLines(path), references, {});
+  const std::string path = LinuxResult("corpus.txt");
+  if (path.empty()) GTEST_SKIP() << "VANTREL_LINUX_RESULTS names no Linux results";
+  const std::vector<Reference> references = ReadReferences(LinuxResult("corpus_reference.txt"));
+  if (references.empty()) std::printf("no reference: platform routines compared to nine digits\n");
+  CompareCorpus(GenerateCorpus(kCorpusSeed, kCorpusSize), ReadLines(path.c_str()), references, {}, true);
 }
 
 TEST(MathRoutines, WithinOneUnitOfTheCorrectlyRoundedResult) {
-  const std::string cases_path = ReferencePath("math_cases.txt");
-  if (cases_path.empty()) GTEST_SKIP() << "VANTREL_REFERENCE_DIR names no reference";
+  const std::string cases_path = LinuxResult("math_cases.txt");
+  if (cases_path.empty()) GTEST_SKIP() << "no corpus of the routines (made with MPFR)";
   std::vector<CorpusCase> corpus;
   std::vector<std::string> labels;
   for (const LabelledCase& entry : ReadCorpusFile(cases_path.c_str())) {
@@ -174,9 +182,10 @@ TEST(MathRoutines, WithinOneUnitOfTheCorrectlyRoundedResult) {
     labels.push_back(entry.label);
   }
   ASSERT_FALSE(corpus.empty()) << cases_path;
-  const std::vector<Reference> references = ReadReferences(ReferencePath("math_reference.txt"));
+  const std::vector<Reference> references = ReadReferences(LinuxResult("math_reference.txt"));
   ASSERT_FALSE(references.empty());
-  CompareCorpus(corpus, ReadLines(ReferencePath("math_linux.txt").c_str()), references, labels);
+  CompareCorpus(corpus, ReadLines(LinuxResult("math_linux.txt").c_str()), references, labels,
+                false);
 }
 
 }  // namespace
