@@ -1,5 +1,7 @@
 #include "eval/trigonometry.h"
 
+#include <cstddef>
+
 #include "eval/double_double.h"
 #include "eval/half_pi_reduction.h"
 
