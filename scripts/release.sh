@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release files of the version that CMakeLists.txt names, in out/:
-#   vantrel-VERSION.tar.gz   the source archive of the committed tree (HEAD)
+#   vantrel-VERSION.tar.gz   the source archive of the committed tree (HEAD), LICENSE
+#                            included
 #   the Windows zip          made by `scripts/windows-release.sh out`; skipped with a
 #                            message when that script or the MinGW-w64 cross compiler
 #                            is missing
@@ -29,6 +30,7 @@ mkdir -p "$out"
 name=vantrel-$version
 archive=$out/$name.tar.gz
 git archive --format=tar.gz --prefix="$name/" -o "$archive" HEAD
+tar -tzf "$archive" "$name/LICENSE" >/dev/null 2>&1 || fail "the source archive has no LICENSE"
 echo "release: $archive"
 
 # The archive must build by itself, without the repository around it.

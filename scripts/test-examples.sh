@@ -149,6 +149,7 @@ pc_file=$(find "$prefix" -name vantrel.pc)
 libdir=$(dirname "$(dirname "$pc_file")")
 version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
 [[ -f $prefix/include/vantrel.h ]] || fail "the header was not installed"
+cmp -s "$repo/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
 for file in libvantrel.a "libvantrel.so.$version" libvantrel.so cmake/vantrel/vantrelConfig.cmake \
   cmake/vantrel/vantrelConfigVersion.cmake cmake/vantrel/vantrelTargets.cmake; do
   [[ -e $libdir/$file ]] || fail "$libdir/$file was not installed"

@@ -1,12 +1,54 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the suite in a release build, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the further checks whose tools are
-# present (each says so when it skips).
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows DLL under wine, the example
+# hosts, valgrind, ThreadSanitizer and the fuzzer.
+#
+# First it sets up what the tests need and the machine lacks: the Debian packages below
+# (the i386 architecture for wine) and the de_DE.UTF-8 locale, which has a decimal comma.
+# As root it installs them; otherwise it prints the command that would and exits with 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }
+
+packages=(g++ cmake make git pkg-config libgtest-dev libgmock-dev libedit-dev locales
+          libbenchmark-dev libfparser-dev libmuparser-dev clang libclang-rt-14-dev valgrind
+          g++-mingw-w64-i686 wine wine32:i386 libmpfr-dev)
+locale_wanted=de_DE.UTF-8
+
+installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
+has_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
+
+missing=()
+for package in "${packages[@]}"; do
+  installed "$package" || missing+=("$package")
+done
+setup=()
+if [ ${#missing[@]} -gt 0 ]; then
+  if [[ " ${missing[*]} " == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    setup+=("dpkg --add-architecture i386")
+  fi
+  setup+=("apt-get update" "apt-get install -y --no-install-recommends ${missing[*]}")
+fi
+if ! has_locale; then
+  setup+=("{ grep -qx '$locale_wanted UTF-8' /etc/locale.gen || echo '$locale_wanted UTF-8' >>/etc/locale.gen; }"
+          "locale-gen")
+fi
+if [ ${#setup[@]} -gt 0 ]; then
+  command=$(printf ' && %s' "${setup[@]}")
+  command=${command# && }
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "test.sh: the tests need what this machine lacks; as root, run" >&2
+    echo "  $command" >&2
+    echo "or run scripts/test.sh as root, which does it." >&2
+    exit 1
+  fi
+  step "setting up: $command"
+  export DEBIAN_FRONTEND=noninteractive
+  bash -c "$command"
+  has_locale || { echo "test.sh: the locale $locale_wanted could not be made" >&2; exit 1; }
+fi
 
 step "release build and test suite"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=ON
@@ -18,6 +60,12 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTREL_BUILD_TESTS=ON -DVAN
   -DVANTREL_SANITIZE=address,undefined
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
+step "the calculator and its tests without libedit"
+cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=ON -DVANTREL_BUILD_BENCH=OFF \
+  -DVANTREL_USE_LIBEDIT=OFF
+cmake --build build-plain -j "$jobs" --target vantrel_calculator_tests
+ctest --test-dir build-plain/tests/calculator -j "$jobs" --output-on-failure
 
 for script in windows-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
   if [ -x "scripts/$script" ]; then

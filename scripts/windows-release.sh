@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows DLL and packs the release archive for Windows users:
 # build-windows/vantrel-VERSION-win32.zip with vantrel.dll, vantrel.lib, vantrel.def,
-# vantrel.h and README.txt (how to call Eval from C). Needs g++-mingw-w64-i686 and zip.
+# vantrel.h, README.txt (how to call Eval from C) and LICENSE.txt. Needs
+# g++-mingw-w64-i686 and zip.
 #   scripts/windows-release.sh [OUTPUT_DIR]        default: build-windows
 set -euo pipefail
 
@@ -19,8 +20,9 @@ staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 "$root/scripts/windows-build.sh" "$staging/$name"
 cp "$root/packaging/windows/README.txt" "$staging/$name/"
+cp "$root/LICENSE" "$staging/$name/LICENSE.txt"
 # Windows line endings for the texts, so that Notepad shows them as written.
-sed -i 's/$/\r/' "$staging/$name/README.txt"
+sed -i 's/$/\r/' "$staging/$name/README.txt" "$staging/$name/LICENSE.txt"
 
 mkdir -p "$output"
 rm -f "$output/$name.zip"

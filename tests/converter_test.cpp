@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PostfixCase{"-((-(1)))", "1 neg neg"}, PostfixCase{"sin((cos((1))))", "1 cos sin"},
                       PostfixCase{"(((1]))", "error $ at 4"}, PostfixCase{"(((1))", "error $ at 6"},
                       PostfixCase{"((1)))", "error $ at 5"}, PostfixCase{"((()))", "error \" at 4"},
-                      PostfixCase{"[[(1)]", "error $ at 6"}, PostfixCase{"(((1)]", "error $ at 5"}));
+                      PostfixCase{"[[(1)]", "error $ at 6"}, PostfixCase{"(((1)]", "error $ at 5"},
+                      // A run of closing brackets ends several shared levels at once; a
+                      // blank or an operator inside the run ends them one by one.
+                      PostfixCase{"(((1) ) )", "1"}, PostfixCase{"((((1))+2))", "1 2 +"},
+                      PostfixCase{"(((1)) )*2", "1 2 *"}, PostfixCase{"(((1))))", "error $ at 7"},
+                      PostfixCase{"((((1)))", "error $ at 8"}));
 
 }  // namespace
 }  // namespace vantrel::testing

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "api/context.h"
+#include "api/evaluate.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {

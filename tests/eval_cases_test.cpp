@@ -6,12 +6,6 @@
 #include "cases/eval_cases.h"
 #include "support/recording_host.h"
 
-namespace vantrel::testing {
-namespace {
-
-}  // namespace
-}  // namespace vantrel::testing
-
 void PrintTo(const eval_case_t& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
 
 namespace vantrel::testing {

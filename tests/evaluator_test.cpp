@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "api/context.h"
+#include "api/evaluate.h"
 #include "eval/evaluator.h"
-#include "parse/token.h"
+#include "value/context.h"
+#include "value/record.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {
@@ -15,13 +16,16 @@ namespace {
 value_t OpToken(const char* text, ::vantrel::Op op, int8_t arity) {
   char name[8] = {};
   std::strncpy(name, text, 7);
-  return MakeOperatorToken(name, op, arity, 0);
+  return MakeValue(OperatorToken(PackName(name), op, arity, 0));
 }
 
-// Runs a hand-made postfix list.
+// Runs a hand-made postfix list, written to the output as the converter writes it (the
+// lists here are far shorter than the inline storage).
 value_t RunPostfix(std::initializer_list<value_t> list) {
   TokenBuffer buffer;
-  for (const value_t& v : list) buffer.Emit(v);
+  TokenBuffer::Cursor cursor = buffer.Begin();
+  for (const value_t& v : list) *cursor.out++ = v;
+  buffer.End(cursor);
   const EvalContext context{DefaultLookup, DefaultAssign};
   value_t result{};
   CompileException error{};

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "api/context.h"
+#include "api/evaluate.h"
+#include "value/context.h"
 #include "support/recording_host.h"
-#include "value/value.h"
+#include "value/conversions.h"
 
 namespace vantrel::testing {
 namespace {

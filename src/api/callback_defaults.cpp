@@ -1,13 +1,10 @@
-#include "api/context.h"
-#include "value/value.h"
+#include "api/evaluate.h"
+#include "value/record.h"
 
 namespace vantrel {
 
 value_t VANTREL_CALLBACK DefaultLookup(const char*) {
-  value_t answer = ZeroValue();  // so that the bytes an integer leaves unused are reproducible
-  answer.kind = VT_INT;
-  answer.ival = 0;
-  return answer;
+  return MakeInteger(0);  // every byte but kind zero, so that the answer is reproducible
 }
 
 void VANTREL_CALLBACK DefaultAssign(const char*, value_t) {}

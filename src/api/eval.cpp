@@ -1,39 +1,28 @@
 #include "vantrel.h"
 
-#include "api/context.h"
+#include "api/evaluate.h"
 #include "eval/evaluator.h"
 #include "parse/converter.h"
-#include "value/value.h"
+#include "value/context.h"
+#include "value/conversions.h"
+#include "value/record.h"
 
 namespace vantrel {
 
-namespace {
-
-value_t MakeErrorResult(const CompileException& error) {
-  value_t v = ZeroValue();
-  v.kind = VT_KIND_ERROR;
-  std::memcpy(v.error_text, "Error", 6);
-  v.code = error.code;
-  v.position = error.position;
-  return v;
-}
-
-}  // namespace
-
 value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
   CompileException error{error_code::kOperandExpected, 0};
-  if (!expression) return MakeErrorResult(error);
+  if (!expression) return ErrorResult(error);
   const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
   TokenBuffer buffer;
   value_t value;
   if (!ParseExpression(expression, buffer, error) ||
       !EvaluatePostfix(context, buffer, value, error)) {
-    return MakeErrorResult(error);
+    return ErrorResult(error);
   }
-  // Made whole from kind and payload, which are read from the record where it lies:
-  // see MakeValue.
-  if (IsName(value)) [[unlikely]] value = ResolveNameChain(context, value);
-  return MakeValue(value.kind, PayloadOf(value));
+  // Made whole from kind and payload read where they lie: a copy of the whole record
+  // right after its narrower writes would wait for them (see StoreRecord).
+  if (IsName(value)) [[unlikely]] value = ResolveName(context, value);
+  return MakeValue({value.kind, PayloadOf(value)});
 }
 
 void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign) {

@@ -4,7 +4,7 @@
 // all 16 bytes of arguments. Declaring the pointer explicitly gives exactly that code,
 // and lets Eval write only kind and the payload: a function returning the record by
 // value would overwrite the reserved bytes 1 to 7 the host left there.
-#include "api/context.h"
+#include "api/evaluate.h"
 #include "vantrel.h"
 
 #if !defined(__i386__)

@@ -3,7 +3,7 @@
 #include <cfloat>
 
 #include "eval/extended_precision.h"
-#include "value/value.h"
+#include "value/conversions.h"
 
 namespace vantrel {
 

@@ -2,7 +2,7 @@
 // "$deg" with a value that ToInteger makes non-zero.
 #pragma once
 
-#include "api/context.h"
+#include "value/context.h"
 #include "vantrel.h"
 
 namespace vantrel {

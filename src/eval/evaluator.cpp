@@ -2,45 +2,71 @@
 
 #include "eval/functions.h"
 #include "eval/operators.h"
-#include "parse/token.h"
-#include "value/value.h"
+#include "value/record.h"
 
 namespace vantrel {
 
-// The common frame of every operation: check the arity, take the operands (the right one
-// on top), let the branch compute, leave its one result in their place. The operand
-// stack is [list, top) in the list itself: only entries already read are overwritten.
+namespace {
+
+// The operand stack lives in the postfix list itself, from its start up to top: only
+// entries already read are overwritten.
+struct OperandStack {
+  value_t* const bottom;
+  value_t* top;
+
+  ptrdiff_t size() const { return top - bottom; }
+};
+
+// The common frame of every operation: check the arity, take the operands (right on top),
+// let the unary or binary branch compute, leave its one result in their place. Returns
+// false with the error code when the token finds too few operands (A) or cannot be
+// applied (B). An unknown function is no binary op either, so ApplyBinary refuses it.
+[[gnu::always_inline]] inline bool ApplyOperator(const EvalContext& context, const value_t& token,
+                                                 OperandStack& stack, uint8_t& code) {
+  const Op op = OpOf(token);
+  const int arity = token.arity;
+  if (stack.size() < arity) {
+    code = error_code::kTooFewOperands;
+    return false;
+  }
+  value_t* const top = stack.top;
+  if (IsUnary(op)) {
+    if (arity < 1) {
+      code = error_code::kCannotApply;
+      return false;
+    }
+    top[-1] = ApplyUnary(context, op, top[-1]);
+    return true;
+  }
+  // The result takes the left operand's place; both are read before it is written.
+  if (arity < 2 || !ApplyBinary(context, op, top[-2], top[-1], top[-2])) {
+    code = error_code::kCannotApply;
+    return false;
+  }
+  stack.top = top - 1;
+  return true;
+}
+
+}  // namespace
+
 bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer, value_t& result,
                      CompileException& error) {
   value_t* const list = buffer.output();
   const value_t* const end = list + buffer.output_size();
-  auto fail = [&](uint8_t code) {
-    error = {code, 0};
-    return false;
-  };
-  value_t* top = list;
+  OperandStack stack{list, list};
   for (const value_t* entry = list; entry != end; ++entry) {
     if (!IsToken(*entry)) {
-      *top++ = *entry;
+      *stack.top++ = *entry;  // operands, names among them, stay as they are
       continue;
     }
-    const Op op = OpOf(*entry);
-    const int arity = entry->arity;
-    if (top - list < arity) return fail(error_code::kTooFewOperands);
-    if (IsUnary(op)) {
-      if (arity < 1) return fail(error_code::kCannotApply);
-      top[-1] = ApplyFunction(context, op, top[-1]);
-      continue;
+    uint8_t code;
+    if (!ApplyOperator(context, *entry, stack, code)) {
+      error = {code, 0};
+      return false;
     }
-    // An unknown function is no binary op either, so ApplyBinary refuses it. The result
-    // takes the left operand's place; both are read before it is written.
-    if (arity < 2 || !ApplyBinary(context, op, top[-2], top[-1], top[-2])) {
-      return fail(error_code::kCannotApply);
-    }
-    --top;
   }
   // An empty list cannot come from the converter; it counts as the integer 0.
-  result = top != list ? top[-1] : MakeInteger(0);
+  result = stack.size() != 0 ? stack.top[-1] : MakeInteger(0);
   return true;
 }
 

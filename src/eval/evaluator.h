@@ -1,9 +1,9 @@
 // Runs a postfix list on an operand stack.
 #pragma once
 
-#include "api/context.h"
-#include "parse/token_buffer.h"
 #include "value/compile_exception.h"
+#include "value/context.h"
+#include "value/token_buffer.h"
 
 namespace vantrel {
 

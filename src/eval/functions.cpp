@@ -6,7 +6,7 @@
 #include "eval/angle.h"
 #include "eval/math_error.h"
 #include "eval/platform_math.h"
-#include "value/value.h"
+#include "value/conversions.h"
 
 namespace vantrel {
 
@@ -90,19 +90,18 @@ double Frac(double x) {
   return std::fmod(x, 1.0);
 }
 
-const FunctionInfo& InfoOf(Op op) {
-  return kFunctions[static_cast<int>(op) - static_cast<int>(Op::kSqrt)];
-}
-
 }  // namespace
 
-value_t ApplyFunction(const EvalContext& context, Op op, const value_t& right) {
+value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
   if (op == Op::kNegate) return MakeReal(-ToReal(context, right));
-  const FunctionInfo& info = InfoOf(op);
+  // "fix" reads its operand as an integer, every other function as a real; each operand
+  // is converted once, since a name's lookup is seen by the host.
+  if (op == Op::kFix) return MakeInteger(ToInteger(context, right));
+  const FunctionInfo& info = FunctionInfoOf(op);
   if (info.angle == Angle::kArgument) {
     return MakeReal(Trigonometric(op, AngleIn(context, right), info.routine));
   }
-  const double x = op == Op::kFix ? 0.0 : ToReal(context, right);
+  const double x = ToReal(context, right);
   switch (op) {
     case Op::kSqrt: return MakeReal(Sqrt(x, info.routine));
     case Op::kCurt: return MakeReal(Curt(x, info.routine));
@@ -117,7 +116,6 @@ value_t ApplyFunction(const EvalContext& context, Op op, const value_t& right) {
     case Op::kLog: return MakeReal(Logarithm(x, info.routine, [](double y) { return std::log10(y); }));
     case Op::kAbs: return MakeReal(std::fabs(x));
     case Op::kInt: return MakeReal(std::floor(x));
-    case Op::kFix: return MakeInteger(ToInteger(context, right));
     case Op::kFrac: return MakeReal(Frac(x));
     default: return MakeInteger(0);  // the frame passes unary ops only
   }

@@ -1,13 +1,13 @@
 // The unary branches: the unary minus and the 18 built-in functions.
 #pragma once
 
-#include "api/context.h"
-#include "eval/operation.h"
+#include "value/context.h"
+#include "value/operation.h"
 #include "vantrel.h"
 
 namespace vantrel {
 
 // Applies a unary op (IsUnary(op)) to its operand. Math errors are reported, never raised.
-value_t ApplyFunction(const EvalContext& context, Op op, const value_t& right);
+value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right);
 
 }  // namespace vantrel

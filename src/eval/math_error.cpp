@@ -7,7 +7,7 @@ namespace vantrel {
 namespace {
 
 constexpr std::string_view kKindNames[] = {"", "DOMAIN", "SING", "OVERFLOW",
-                                           "UNDERFLOW", "TLOSS", "PLOSS"};
+                                           "UNDERFLOW", "TLOSS"};
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace vantrel {
 
-enum class MathError : uint8_t { kDomain = 1, kSing, kOverflow, kUnderflow, kTloss, kPloss };
+enum class MathError : uint8_t { kDomain = 1, kSing, kOverflow, kUnderflow, kTloss };
 
 // The NaN that every error result carries: quiet, sign bit clear, the same everywhere.
 inline constexpr double kErrorNaN = std::bit_cast<double>(uint64_t{0x7FF8000000000000});

@@ -10,9 +10,9 @@
 #include "eval/extended_precision.h"
 #include "eval/math_error.h"
 #include "eval/platform_math.h"
-#include "eval/rounding_mode.h"
 #include "eval/whole_power.h"
-#include "value/value.h"
+#include "value/rounding_mode.h"
+#include "value/conversions.h"
 
 namespace vantrel {
 

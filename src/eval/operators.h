@@ -1,8 +1,8 @@
 // The binary branches: + - * / ^ % \ and the assignment =.
 #pragma once
 
-#include "api/context.h"
-#include "eval/operation.h"
+#include "value/context.h"
+#include "value/operation.h"
 #include "vantrel.h"
 
 namespace vantrel {

@@ -2,12 +2,31 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "parse/char_class.h"
-#include "parse/token.h"
-#include "parse/tokenizer.h"
-#include "value/value.h"
+#include "parse/function_names.h"
+#include "parse/name_reader.h"
+#include "parse/number_reader.h"
+#include "value/record.h"
+
+// The grammar, as the converter reads it. Blanks may stand before any token.
+//
+//   expression := operand { binary-operator operand }
+//   operand    := prefix operand | number | variable-name | level { level }
+//   prefix     := "-" (the unary minus) | "+" (ignored) | function-name
+//   level      := opening expression closing   (closing of the kind that opened it)
+//
+// A sign directly before a digit or '.' belongs to the number. A function name is a
+// built-in one, or any name directly before '('. A level directly after an operand is
+// accepted too, and its contents go first: "2(3)" is 3, 2.
+//
+// The converter is in one of two states. Where an operand is due it accepts a number, a
+// name, an opening bracket, '-' or '+'; where an operator is due, a binary operator, an
+// opening bracket, a closing bracket or the end of the text. Anything else is an error.
+//
+// Each bracket level behaves as its own conversion with its own stack, but the levels
+// live on the buffer's stack as markers, so that nesting depth costs heap memory at most,
+// never machine stack.
 
 namespace vantrel {
 
@@ -15,22 +34,17 @@ namespace {
 
 using namespace char_class;
 
-// An entry on the converter's stack that opens a bracket level; text[0] holds the
-// closing bracket of the level below, restored when this one ends. No token has this kind.
-// Levels opened one directly inside the other with the same bracket, as in "(((", share
-// one marker: the upper half of its payload counts the levels beyond the first, so that
-// depth of that kind costs no memory at all.
-constexpr uint8_t kLevelMarker = 0x01;
-constexpr uint64_t kLevelMarkerHead = kLevelMarker | uint64_t{kFirmestHold} << 16;
-constexpr uint64_t kOneMoreLevel = uint64_t{1} << 32;
-constexpr uint64_t kMostSharedLevels = 0xFFFFFFFF;
+inline constexpr RecordHalves kNegateToken =
+    OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate);
 
-uint64_t SharedLevels(const value_t& marker) { return PayloadOf(marker) >> 32; }
-
-void AddToPayload(value_t& entry, uint64_t amount) {
-  const uint64_t payload = PayloadOf(entry) + amount;
-  std::memcpy(&entry.rval, &payload, sizeof payload);
-}
+// Each binary operator's token, by its character.
+inline constexpr auto kBinaryTokenByChar = [] {
+  std::array<RecordHalves, 256> tokens{};
+  for (const BinaryInfo& info : kBinaryOperators) {
+    tokens[uint8_t(info.symbol)] = OperatorToken(uint8_t(info.symbol), info.op, 2, info.precedence);
+  }
+  return tokens;
+}();
 
 char ClosingFor(char opening) {
   switch (opening) {
@@ -40,178 +54,226 @@ char ClosingFor(char opening) {
   }
 }
 
-// The first half of each binary operator's token, by its character.
-inline constexpr auto kBinaryHeadByChar = [] {
-  std::array<uint64_t, 256> heads{};
-  for (const BinaryInfo& info : kBinaryOperators) {
-    heads[uint8_t(info.symbol)] = OperatorHead(info.op, info.precedence);
+// The steps are force-inlined into one loop, so that the converter's state (the text
+// cursor and where the two lists meet) stays in registers and each returned state is a
+// jump to the next step. Left to the compiler, some stay calls and the state goes
+// through memory: a fifth more instructions per call on the benchmark corpora.
+#define VANTREL_STEP [[gnu::always_inline]] inline
+
+class Converter {
+ public:
+  enum class State : uint8_t { kOperandDue, kOperatorDue, kFinished, kFailed };
+
+  Converter(const char* text, TokenBuffer& buffer, CompileException& error)
+      : text_(text), cursor_(text), buffer_(buffer), error_(error), lists_(buffer.Begin()) {}
+
+  // Each character is classified once, in the state that knows what it may be.
+  bool Run() {
+    MakeRoom();
+    StoreRecord(--lists_.top, LevelMarker('\0'));  // the top level's, below all
+    State state = State::kOperandDue;
+    for (;;) {
+      switch (state) {
+        case State::kOperandDue: state = ReadOperand(); break;
+        case State::kOperatorDue: state = ReadOperator(); break;
+        case State::kFinished: return true;
+        case State::kFailed: return false;
+      }
+    }
   }
-  return heads;
-}();
 
-bool Fail(CompileException& error, uint8_t code, const char* at, const char* start) {
-  error = ErrorAt(code, at, start);
-  return false;
-}
+ private:
+  // An operand is due. Names are tested first, then numbers: the most frequent operands.
+  VANTREL_STEP State ReadOperand() {
+    cursor_ = SkipBlanks(cursor_);
+    const char c = *cursor_;
+    const uint8_t classes = ClassOf(c);
+    if (classes & kNameStart) return ReadNameOperand();
+    if ((classes & kNumberStart) || ((c == '+' || c == '-') && Is(cursor_[1], kNumberStart))) {
+      return ReadNumberOperand();
+    }
+    if (classes & kOpening) {
+      OpenLevels();
+      return State::kOperandDue;
+    }
+    if (c == '-') {
+      PushOperator(kNegateToken);
+      ++cursor_;
+      return State::kOperandDue;
+    }
+    if (c == '+') {
+      ++cursor_;  // a unary plus counts as a blank
+      return State::kOperandDue;
+    }
+    if (classes & kBracket) {
+      // A closing bracket or the end of the text where an operand is due.
+      if (c == '\0') return Fail(error_code::kOperandExpected, cursor_);
+      if (c != closing_) return Fail(error_code::kBracketMismatch, cursor_);
+      return Fail(error_code::kOperandExpected, cursor_ + 1);
+    }
+    if (!(classes & kTokenStart)) return Fail(error_code::kBadCharacter, cursor_);
+    return Fail(error_code::kOperandExpected, cursor_);
+  }
 
-}  // namespace
+  // A variable, or a function: any name before '(', and a built-in one written without
+  // brackets, which takes the operand that follows. A name that is no built-in function
+  // fails only when it is applied.
+  VANTREL_STEP State ReadNameOperand() {
+    const NameLexeme name = ReadName(cursor_);
+    cursor_ = SkipBlanks(name.end);
+    const FunctionInfo* function = FindFunction(name.word);
+    if (*cursor_ == '(' || function) {
+      const Op op = function ? function->op : Op::kUnknownFunction;
+      PushOperator(OperatorToken(name.word, op, 1, kPrecedenceFunction));
+      return State::kOperandDue;
+    }
+    PlaceOperand(NameToken(name.word));
+    return State::kOperatorDue;
+  }
 
-// One pass over the text that alternates between two states: an operand is due
-// (opening brackets, signs and functions may come first) and an operator is due (closing
-// brackets may come first). Knowing the state from where the code stands, each character
-// is classified once and each record is made in one piece where it goes.
-//
-// Each bracket level behaves as its own recursive conversion with its own stack, but the
-// levels live on the buffer's stack as markers, so that nesting depth costs heap memory
-// at most, never machine stack. The two lists are reached through locals, so that the
-// loop keeps them in registers.
-bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
-  TokenBuffer::Cursor lists = buffer.Begin();
-  // Every step adds at most one entry to the two lists together, so one check before it
-  // is enough.
-  auto make_room = [&] {
-    if (lists.full()) [[unlikely]] lists = buffer.Grow(lists);
-  };
-  // A level's stack ends at its marker; the top level's at one pushed first, below all.
-  auto level_has_entries = [&] { return lists.top->kind != kLevelMarker; };
-  auto move_to_output = [&] { *lists.out++ = *lists.top++; };
-  char closing = '\0';  // what ends the current level: NUL at the top, a bracket below
-  // Opens the levels of the run of one opening bracket that starts at at, and moves at
-  // past it. Once a level and the one below it end with the same bracket and the current
-  // level has nothing on the stack, the new level shares the current marker, and so does
-  // the rest of the run, at one stroke.
-  auto open_run = [&](const char*& at) {
-    const char* end = at + 1;
-    while (*end == *at) ++end;
-    const char inner = ClosingFor(*at);
-    uint64_t count = uint64_t(end - at);
-    at = end;
+  VANTREL_STEP State ReadNumberOperand() {
+    const NumberLexeme number = ReadNumber(cursor_);
+    if (number.malformed()) return Fail(error_code::kMalformedNumber, number.end);
+    cursor_ = SkipBlanks(number.end);
+    PlaceOperand(number.record);
+    return State::kOperatorDue;
+  }
+
+  // An operator is due; the cursor stands on a non-blank.
+  VANTREL_STEP State ReadOperator() {
+    const char c = *cursor_;
+    const uint8_t classes = ClassOf(c);
+    if (classes & kOperator) {
+      PushOperator(kBinaryTokenByChar[uint8_t(c)]);
+      ++cursor_;
+      return State::kOperandDue;
+    }
+    if (classes & kOpening) {
+      OpenLevels();
+      return State::kOperandDue;
+    }
+    if (c == '\0') return Finish();
+    if (classes & kBracket) {
+      if (c != closing_) return Fail(error_code::kBracketMismatch, cursor_);
+      CloseLevels();
+      cursor_ = SkipBlanks(cursor_);
+      return State::kOperatorDue;
+    }
+    if (!(classes & kTokenStart)) return Fail(error_code::kBadCharacter, cursor_);
+    return Fail(error_code::kOperatorExpected, cursor_);
+  }
+
+  // Opens the levels of the run of one opening bracket under the cursor, and moves the
+  // cursor past it. Once a level and the one below it end with the same bracket and the
+  // current level has nothing on the stack, the new level shares the current marker, and
+  // so does the rest of the run, at one stroke.
+  VANTREL_STEP void OpenLevels() {
+    const char* end = cursor_ + 1;
+    while (*end == *cursor_) ++end;
+    const char inner = ClosingFor(*cursor_);
+    uint64_t count = uint64_t(end - cursor_);
+    cursor_ = end;
     while (count > 0) {
-      value_t& top = *lists.top;
-      if (top.kind == kLevelMarker && inner == closing && top.text[0] == closing) {
+      value_t& top = *lists_.top;
+      if (IsLevelMarker(top) && inner == closing_ && ClosingBelow(top) == closing_) {
         const uint64_t shared = std::min(count, kMostSharedLevels - SharedLevels(top));
-        AddToPayload(top, shared * kOneMoreLevel);
+        AddSharedLevels(top, shared);
         count -= shared;
         if (count == 0) break;
       }
-      make_room();
-      StoreRecord(--lists.top, {kLevelMarkerHead, uint8_t(closing)});
-      closing = inner;
+      MakeRoom();
+      StoreRecord(--lists_.top, LevelMarker(closing_));
+      closing_ = inner;
       --count;
     }
-  };
-  // Whatever binds at least as tightly goes to the output first, and so does an operand
-  // that waited for its bracket.
-  auto push_operator = [&](RecordHalves token) {
-    const uint8_t hold = HoldOf(token.head);
-    while (HoldOf(*lists.top) <= hold) move_to_output();
-    make_room();
-    StoreRecord(--lists.top, token);
-  };
-  // Whatever comes next moves an operand to the output before anything else, so it goes
-  // there at once. Only an opening bracket lets its contents go first (2(3) is 3, 2), so
-  // then the operand waits on the stack.
-  auto place_operand = [&](RecordHalves operand, const char* next) {
-    make_room();
-    if (!Is(*next, kOpening)) {
-      StoreRecord(lists.out++, operand);
+  }
+
+  // Ends the current level at the closing bracket under the cursor: its stack goes to the
+  // output, last pushed first, and the level below becomes current. Levels that share a
+  // marker were opened one right inside the other, so a run of the same bracket ends as
+  // many of them as it is long at one stroke, as OpenLevels opens them: their stacks are
+  // empty. The marker's own level always ends alone, where its marker goes.
+  VANTREL_STEP void CloseLevels() {
+    MoveLevelToOutput();
+    ++cursor_;
+    value_t& marker = *lists_.top;
+    const uint64_t shared = SharedLevels(marker);
+    if (shared == 0) {
+      closing_ = ClosingBelow(marker);
+      ++lists_.top;
       return;
     }
-    while (HoldOf(*lists.top) == 0) move_to_output();
-    StoreRecord(--lists.top, operand);
-  };
-  auto fail = [&](uint8_t code, const char* at) {
-    buffer.End(lists);
-    return Fail(error, code, at, text);
-  };
-
-  make_room();
-  StoreRecord(--lists.top, {kLevelMarkerHead, 0});
-  const char* p = text;
-  for (;;) {
-    // An operand is due.
-    p = SkipBlanks(p);
-    const char c = *p;
-    const uint8_t classes = ClassOf(c);
-    // Names first, then numbers: the most frequent operands in typical expressions.
-    if (classes & kNameStart) {
-      const NameLexeme name = ReadName(p);
-      p = SkipBlanks(name.end);
-      const FunctionInfo* function = FindFunction(name.word);
-      if (*p == '(' || function) {
-        // Any name before '(' is a function; one that is not built in fails when applied.
-        // A built-in one written without brackets takes the operand that follows.
-        const Op op = function ? function->op : Op::kUnknownFunction;
-        push_operator(OperatorToken(name.word, op, 1, kPrecedenceFunction));
-        continue;
-      }
-      place_operand(NameToken(name.word), p);
-    } else if ((classes & kNumberStart) || ((c == '+' || c == '-') && Is(p[1], kNumberStart))) {
-      // A sign directly before a digit or '.' belongs to the number.
-      const NumberLexeme number = ReadNumber(p);
-      if (number.head == 0) return fail(error_code::kMalformedNumber, number.end);
-      p = SkipBlanks(number.end);
-      place_operand({number.head, number.payload}, p);
-    } else if (classes & kOpening) {
-      open_run(p);
-      continue;
-    } else if (c == '-') {
-      push_operator(OperatorToken(uint8_t('-'), Op::kNegate, 1, kPrecedenceNegate));
-      ++p;
-      continue;
-    } else if (c == '+') {
-      ++p;  // a unary plus counts as a blank
-      continue;
-    } else if (classes & kBracket) {
-      // A closing bracket or the end of the text where an operand is due.
-      if (c == '\0') return fail(error_code::kOperandExpected, p);
-      if (c != closing) return fail(error_code::kBracketMismatch, p);
-      return fail(error_code::kOperandExpected, p + 1);
-    } else if (!(classes & kTokenStart)) {
-      return fail(error_code::kBadCharacter, p);
-    } else {
-      return fail(error_code::kOperandExpected, p);
+    uint64_t ended = 1;
+    while (ended < shared && *cursor_ == closing_) {
+      ++cursor_;
+      ++ended;
     }
-
-    // An operator is due; p stands on a non-blank.
-    for (;;) {
-      const char d = *p;
-      const uint8_t d_classes = ClassOf(d);
-      if (d_classes & kOperator) {
-        push_operator({kBinaryHeadByChar[uint8_t(d)], OperatorPayload(uint8_t(d), 2)});
-        ++p;
-        break;
-      }
-      if (d_classes & kOpening) {
-        open_run(p);
-        break;
-      }
-      if (d_classes & kBracket) {
-        // A closing bracket or the end of the text ends the current level; its stack goes
-        // to the output, last pushed first.
-        if (d != '\0') {
-          if (d != closing) return fail(error_code::kBracketMismatch, p);
-          ++p;
-        }
-        while (level_has_entries()) move_to_output();
-        if (d == '\0') {
-          if (closing != '\0') return fail(error_code::kBracketMismatch, p);  // unclosed
-          buffer.End(lists);
-          return true;
-        }
-        closing = lists.top->text[0];
-        if (SharedLevels(*lists.top) != 0) {
-          AddToPayload(*lists.top, 0 - kOneMoreLevel);  // the marker stays for the others
-        } else {
-          ++lists.top;  // the level's marker
-        }
-        p = SkipBlanks(p);
-        continue;
-      }
-      if (!(d_classes & kTokenStart)) return fail(error_code::kBadCharacter, p);
-      return fail(error_code::kOperatorExpected, p);
-    }
+    AddSharedLevels(marker, uint64_t(0) - ended);
   }
+
+  // The end of the text ends the top level, unless a bracket is still open.
+  VANTREL_STEP State Finish() {
+    if (closing_ != '\0') return Fail(error_code::kBracketMismatch, cursor_);
+    MoveLevelToOutput();
+    buffer_.End(lists_);
+    return State::kFinished;
+  }
+
+  // Whatever binds at least as tightly goes to the output first, and so does an operand
+  // that waited for its bracket.
+  VANTREL_STEP void PushOperator(RecordHalves token) {
+    const uint8_t hold = HoldOf(token);
+    while (HoldOf(*lists_.top) <= hold) MoveToOutput();
+    MakeRoom();
+    StoreRecord(--lists_.top, token);
+  }
+
+  // Whatever comes next moves an operand to the output before anything else, so it goes
+  // there at once. Only an opening bracket lets its contents go first (2(3) is 3, 2), so
+  // then the operand waits on the stack. The cursor stands on what follows the operand.
+  VANTREL_STEP void PlaceOperand(RecordHalves operand) {
+    MakeRoom();
+    if (!Is(*cursor_, kOpening)) {
+      StoreRecord(lists_.out++, operand);
+      return;
+    }
+    while (HoldOf(*lists_.top) == 0) MoveToOutput();
+    StoreRecord(--lists_.top, operand);
+  }
+
+  // A level's stack ends at its marker, which holds firmest of all.
+  VANTREL_STEP void MoveLevelToOutput() {
+    while (!IsLevelMarker(*lists_.top)) MoveToOutput();
+  }
+
+  VANTREL_STEP void MoveToOutput() { *lists_.out++ = *lists_.top++; }
+
+  // Every step adds at most one entry to the two lists together, so one check before it
+  // is enough.
+  VANTREL_STEP void MakeRoom() {
+    if (lists_.full()) [[unlikely]] lists_ = buffer_.Grow(lists_);
+  }
+
+  State Fail(uint8_t code, const char* at) {
+    buffer_.End(lists_);
+    error_ = ErrorAt(code, at, text_);
+    return State::kFailed;
+  }
+
+  const char* const text_;  // where error positions are counted from
+  const char* cursor_;
+  char closing_ = '\0';  // what ends the current level: NUL at the top, a bracket below
+  TokenBuffer& buffer_;
+  CompileException& error_;
+  TokenBuffer::Cursor lists_;
+};
+
+#undef VANTREL_STEP
+
+}  // namespace
+
+bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
+  return Converter(text, buffer, error).Run();
 }
 
 }  // namespace vantrel

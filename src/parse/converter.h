@@ -1,14 +1,15 @@
-// Converts the expression text into its postfix list: brackets, precedence, left
-// grouping, and the errors of the text.
+// The converter: the expression text into its postfix list, with brackets, precedence,
+// left grouping and the errors of the text.
 #pragma once
 
-#include "parse/token_buffer.h"
 #include "value/compile_exception.h"
+#include "value/token_buffer.h"
 
 namespace vantrel {
 
 // Fills buffer's output with the postfix list of text. Returns false, with error set and
-// the output abandoned, when the text is no valid expression.
+// the output abandoned, when the text is no valid expression. One call converts every
+// bracket level, in one pass, where the rules describe a call per level.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error);
 
 }  // namespace vantrel

@@ -1,5 +1,7 @@
 // The error record of an expression that cannot be evaluated: a code and the offset,
-// modulo 256, from the start of the whole text.
+// modulo 256, from the start of the whole text. Despite its name it is never thrown: the
+// stage that finds the error returns false with the record set, and Eval turns it into
+// the error result.
 #pragma once
 
 #include <cstdint>

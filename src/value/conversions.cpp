@@ -1,9 +1,7 @@
+#include "value/conversions.h"
+
 #include <bit>
 #include <cmath>
-#include <cstring>
-
-#include "api/context.h"
-#include "value/value.h"
 
 namespace vantrel {
 
@@ -13,37 +11,32 @@ RecordHalves LookupCopy(const EvalContext& context, uint64_t name_payload) {
   return std::bit_cast<RecordHalves>(context.lookup(NameText(name_payload).text));
 }
 
+// The bound counts the first lookup, which the caller has made.
+RecordHalves FollowNameChain(const EvalContext& context, RecordHalves answer) {
+  for (int lookups = 1; IsNameKind(KindOf(answer)); ++lookups) {
+    if (lookups == kMaxLookupsPerResolution) return IntegerRecord(0);
+    answer = LookupCopy(context, answer.payload);
+  }
+  return answer;
+}
+
 namespace {
 
-// Follows the chain on from an answer that was not read as a number, reading every
-// further answer as the conversion reads a record; the bound counts the first lookup.
-template <typename Number, typename Read>
-Number FollowChain(const EvalContext& context, RecordHalves answer, Read read) {
-  for (int lookups = 1;; ++lookups) {
-    if (!IsNameKind(KindOf(answer)) || lookups == kMaxLookupsPerResolution) return Number{};
-    answer = LookupCopy(context, answer.payload);
-    Number number{};
-    if (read(KindOf(answer), answer.payload, number) == Reading::kNumber) return number;
-  }
+template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&)>
+Number ReadAtEndOfChain(const EvalContext& context, RecordHalves answer) {
+  const RecordHalves last = FollowNameChain(context, answer);
+  Number number{};
+  return read(KindOf(last), last.payload, number) == Reading::kNumber ? number : Number{};
 }
 
 }  // namespace
 
-value_t ResolveNameChain(const EvalContext& context, const value_t& v) {
-  RecordHalves current = FirstLookup(context, v);
-  for (int lookups = 1; IsNameKind(KindOf(current)); ++lookups) {
-    if (lookups == kMaxLookupsPerResolution) return MakeInteger(0);
-    current = LookupCopy(context, current.payload);
-  }
-  return MakeValue(current);
+double RealAtEndOfChain(const EvalContext& context, RecordHalves answer) {
+  return ReadAtEndOfChain<double, ReadAsReal>(context, answer);
 }
 
-double AnswerToReal(const EvalContext& context, RecordHalves answer) {
-  return FollowChain<double>(context, answer, ReadAsReal);
-}
-
-int32_t AnswerToInteger(const EvalContext& context, RecordHalves answer) {
-  return FollowChain<int32_t>(context, answer, ReadAsInteger);
+int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer) {
+  return ReadAtEndOfChain<int32_t, ReadAsInteger>(context, answer);
 }
 
 int32_t TruncateToInteger(double r) {

@@ -1,6 +1,8 @@
 // The command line: arguments as expressions, --help, --version, and usage errors.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/calculator_process.h"
 
 namespace vantrel::testing {
@@ -43,9 +45,10 @@ TEST(Help, DescribesUsageAndEveryOption) {
   }
 }
 
-TEST(Version, PrintsNameAndVersion) {
+TEST(Version, PrintsNameVersionAndLineEditing) {
   const Outcome outcome = RunCalculator({"--version"});
-  EXPECT_EQ(outcome.out, "vantrel " VANTREL_VERSION "\n");
+  const char* editing = VANTREL_LINE_EDITING ? "libedit" : "none (built without libedit)";
+  EXPECT_EQ(outcome.out, std::string("vantrel " VANTREL_VERSION "\nline editing: ") + editing + "\n");
   EXPECT_EQ(outcome.exit_status, 0);
 }
 

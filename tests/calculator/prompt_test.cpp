@@ -1,5 +1,6 @@
-// The calculator at a terminal: a prompt, answers to typed lines, line editing, the
-// degree-mode command and history kept across sessions.
+// The calculator at a terminal: a prompt, answers to typed lines, the degree-mode
+// command, and, where it is built with libedit, line editing and history kept across
+// sessions.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,13 @@ namespace {
 class Prompt : public ::testing::Test {
  protected:
   TemporaryDirectory home_;
+};
+
+class LineEditing : public Prompt {
+ protected:
+  void SetUp() override {
+    if (!VANTREL_LINE_EDITING) GTEST_SKIP() << "the calculator is built without libedit";
+  }
 };
 
 TEST_F(Prompt, AnswersATypedLine) {
@@ -52,7 +60,7 @@ TEST_F(Prompt, ShowsErrorsWithTheCaretAndEndsWithStatusOne) {
   EXPECT_EQ(session.Finish(), 1);
 }
 
-TEST_F(Prompt, EditsTheLine) {
+TEST_F(LineEditing, EditsTheLine) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
   // "2+3", then Ctrl-A to the start of the line, "10*" in front, and a backspace at the
@@ -62,7 +70,7 @@ TEST_F(Prompt, EditsTheLine) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
-TEST_F(Prompt, RecallsEarlierLines) {
+TEST_F(LineEditing, RecallsEarlierLines) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
   session.Type("2+2\r");
@@ -72,7 +80,7 @@ TEST_F(Prompt, RecallsEarlierLines) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
-TEST_F(Prompt, KeepsHistoryForTheNextSession) {
+TEST_F(LineEditing, KeepsHistoryForTheNextSession) {
   {
     TerminalSession first(home_.path());
     ASSERT_TRUE(first.WaitFor("> "));
@@ -86,6 +94,16 @@ TEST_F(Prompt, KeepsHistoryForTheNextSession) {
   second.Type("\x10\r");
   EXPECT_TRUE(second.WaitFor("42\r\n")) << second.screen();
   EXPECT_EQ(second.Finish(), 0);
+}
+
+TEST_F(Prompt, WithoutLibeditKeepsNoHistory) {
+  if (VANTREL_LINE_EDITING) GTEST_SKIP() << "the calculator is built with libedit";
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("7*6\r");
+  ASSERT_TRUE(session.WaitFor("42\r\n")) << session.screen();
+  EXPECT_EQ(session.Finish(), 0);
+  EXPECT_FALSE(std::filesystem::exists(home_.path() + "/.vantrel_history"));
 }
 
 }  // namespace

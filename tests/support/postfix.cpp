@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "parse/converter.h"
-#include "parse/token.h"
-#include "value/value.h"
+#include "value/record.h"
 
 namespace vantrel::testing {
 

@@ -353,6 +353,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RoutineCase{"1e308^0.30000000000000004", 0, 0x531ED3E5029372EEULL}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Decimals read as the nearest double whatever the host set for the x87 unit: 64 or 53
+// bits, any rounding mode; and the host's setting comes back unchanged.
+TEST_F(DllTest, DecimalsRoundToNearestWhateverTheHostsSetting) {
+  const uint16_t host_words[] = {0x037F, 0x027F, 0x0B7F, 0x077F, 0x0F7F};
+  for (const uint16_t host_word : host_words) {
+    const uint16_t saved = ControlWord();
+    SetControlWord(host_word);
+    const value_t twice_rounded = Eval("5287582258159016e19");
+    const value_t tenth = Eval("0.1e0");
+    const uint16_t after = ControlWord();
+    SetControlWord(saved);
+    EXPECT_EQ(after, host_word);
+    EXPECT_EQ(BitsOf(twice_rounded.rval), 0x47245DF56AA091E7ULL) << "control word " << std::hex << host_word;
+    EXPECT_EQ(BitsOf(tenth.rval), 0x3FB999999999999AULL) << "control word " << std::hex << host_word;
+  }
+}
+
 // The load-time entry: loads, unloads and thread notifications all succeed and change
 // nothing. A private copy of the DLL can be unloaded for real.
 DWORD WINAPI EvaluateOnThread(LPVOID eval) {

@@ -1,14 +1,34 @@
 #include "line_input.h"
 
-#include <histedit.h>
 #include <unistd.h>
+
+#include <iostream>
+
+#if VANTREL_LINE_EDITING
+#include <histedit.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#endif
 
 namespace vantrel::calculator {
+
+namespace {
+
+// A line of standard input without its line ending, or nothing at the end of the input.
+std::optional<std::string> ReadPlainLine() {
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();  // a file written on Windows
+  return line;
+}
+
+}  // namespace
+
+#if VANTREL_LINE_EDITING
+
+const char* const LineInput::kEditing = "libedit";
 
 namespace {
 
@@ -77,6 +97,21 @@ struct LineInput::Terminal {
   }
 };
 
+#else  // without libedit: the prompt, then a plain line, without editing or history
+
+const char* const LineInput::kEditing = "none (built without libedit)";
+
+struct LineInput::Terminal {
+  std::optional<std::string> Next(const std::string& prompt) {
+    std::cout << prompt << std::flush;
+    std::optional<std::string> line = ReadPlainLine();
+    if (!line) std::cout << '\n';  // leave the shell's prompt on a line of its own
+    return line;
+  }
+};
+
+#endif
+
 LineInput::LineInput() {
   if (isatty(STDIN_FILENO)) terminal_ = std::make_unique<Terminal>();
 }
@@ -85,10 +120,7 @@ LineInput::~LineInput() = default;
 
 std::optional<std::string> LineInput::Next(const std::string& prompt) {
   if (terminal_) return terminal_->Next(prompt);
-  std::string line;
-  if (!std::getline(std::cin, line)) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();  // a file written on Windows
-  return line;
+  return ReadPlainLine();
 }
 
 }  // namespace vantrel::calculator

@@ -1,5 +1,6 @@
 // Where lines come from when no expression is given on the command line: a terminal,
-// with a prompt, line editing and history, or else plain lines from standard input.
+// with a prompt (and line editing and history where the calculator is built with
+// libedit), or else plain lines from standard input.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,9 @@ class LineInput {
   ~LineInput();
   LineInput(const LineInput&) = delete;
   LineInput& operator=(const LineInput&) = delete;
+
+  // What edits the lines at a terminal: "libedit", or "none (built without libedit)".
+  static const char* const kEditing;
 
   bool interactive() const { return terminal_ != nullptr; }
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return kAllEvaluated;
   }
   if (options->version) {
-    std::cout << "vantrel " VANTREL_VERSION "\n";
+    std::cout << "vantrel " VANTREL_VERSION "\nline editing: " << LineInput::kEditing << '\n';
     return kAllEvaluated;
   }
 

@@ -183,12 +183,13 @@ void TerminalSession::Type(std::string_view keys) {
 void TerminalSession::WaitUntilEditing() {
   // Keys typed while the terminal is in its ordinary mode, between two lines, would be
   // read by the line discipline: Ctrl-D swallowed, Backspace applied there. On Linux the
-  // master side reports the terminal's mode.
+  // master side reports the terminal's mode. A calculator without line editing leaves
+  // the terminal in its ordinary mode, and the line discipline is what reads its lines.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
   while (std::chrono::steady_clock::now() < deadline) {
     termios mode{};
-    if (screen_.ends_with("> ") && tcgetattr(terminal_, &mode) == 0 &&
-        !(mode.c_lflag & ICANON)) {
+    if (screen_.ends_with("> ") &&
+        (!VANTREL_LINE_EDITING || (tcgetattr(terminal_, &mode) == 0 && !(mode.c_lflag & ICANON)))) {
       return;
     }
     ReadSome(10);

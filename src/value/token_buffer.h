@@ -58,14 +58,6 @@ class TokenBuffer {
   const value_t* output() const { return data_; }
   size_t output_size() const { return output_size_; }
 
-  // Appends to the output outside the converter (hand-made lists in the tests).
-  void Emit(const value_t& token) {
-    Cursor cursor = Begin();
-    if (cursor.full()) cursor = Grow(cursor);
-    *cursor.out++ = token;
-    End(cursor);
-  }
-
  private:
   value_t inline_[kInlineEntries];  // deliberately left uninitialised: written before read
   std::unique_ptr<value_t[]> heap_;

@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "parse/converter.h"
-#include "parse/token.h"
-#include "parse/tokenizer.h"
+#include "parse/function_names.h"
+#include "value/record.h"
 #include "support/postfix.h"
 #include "support/recording_host.h"
 #include "support/values.h"
@@ -91,10 +93,41 @@ TEST(Tokens, DecimalsReadTheSameInEveryRoundingMode) {
     const value_t short_fraction = Eval("0.1", nullptr, nullptr);
     const value_t long_fraction = Eval("0.10000000000000000000000001", nullptr, nullptr);
     const value_t negative = Eval("-2.3", nullptr, nullptr);
+    const value_t with_exponent = Eval("0.1e0", nullptr, nullptr);
+    const value_t negative_with_exponent = Eval("-23e-1", nullptr, nullptr);
+    const int mode_after = std::fegetround();
     std::fesetround(FE_TONEAREST);
     EXPECT_TRUE(IsReal(short_fraction, 0.1)) << mode;
     EXPECT_TRUE(IsReal(long_fraction, 0.1)) << mode;
     EXPECT_TRUE(IsReal(negative, -2.3)) << mode;
+    EXPECT_TRUE(IsReal(with_exponent, 0.1)) << mode;
+    EXPECT_TRUE(IsReal(negative_with_exponent, -2.3)) << mode;
+    EXPECT_EQ(mode_after, mode) << "the host's rounding mode is left as it was";
+  }
+}
+
+// Literals beyond the range of a double become an infinity or zero, however many digits
+// carry them there; leading zeros count for nothing.
+TEST(Tokens, LongLiteralsBeyondTheRangeBecomeInfinityOrZero) {
+  const std::string zeros(400, '0');
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"1" + zeros, HUGE_VAL},
+      {"-1" + zeros + ".5", -HUGE_VAL},
+      {"0." + zeros + "1", 0.0},
+      {"-0." + zeros + "1", -0.0},
+      {zeros + "1.5", 1.5},
+      {"0." + zeros + "1e400", 0.1},
+      {"1" + zeros + "e-400", 1.0},
+      {"0." + zeros + "1e-2", 0.0},
+      {zeros + "1e400", HUGE_VAL},
+  };
+  for (const auto& c : cases) {
+    const value_t result = Eval(c.text.c_str(), nullptr, nullptr);
+    ASSERT_EQ(result.kind, VT_REAL) << c.text;
+    EXPECT_EQ(BitsOf(result.rval), BitsOf(c.value)) << c.text;
   }
 }
 
@@ -144,14 +177,24 @@ TEST(Tokens, RecordsHaveTheirDocumentedForm) {
   }
 }
 
+bool IsFunctionName(const char* name) { return FindFunction(PackName(name)) != nullptr; }
+
 TEST(FunctionNames, MatchWholeNamesOnly) {
-  const char sinh[8] = "sinh", sin[8] = "sin", ln[8] = "ln", lo[8] = "lo", frac[8] = "frac", fracs[8] = "fracs";
-  EXPECT_TRUE(IsFunctionName(sinh));
-  EXPECT_TRUE(IsFunctionName(sin));
-  EXPECT_TRUE(IsFunctionName(ln));
-  EXPECT_FALSE(IsFunctionName(lo));
-  EXPECT_TRUE(IsFunctionName(frac));
-  EXPECT_FALSE(IsFunctionName(fracs));
+  EXPECT_TRUE(IsFunctionName("sinh"));
+  EXPECT_TRUE(IsFunctionName("sin"));
+  EXPECT_TRUE(IsFunctionName("ln"));
+  EXPECT_FALSE(IsFunctionName("lo"));
+  EXPECT_TRUE(IsFunctionName("frac"));
+  EXPECT_FALSE(IsFunctionName("fracs"));
+}
+
+// Every function finds its own entry, the one its op indexes.
+TEST(FunctionNames, FindTheirOwnEntry) {
+  for (const FunctionInfo& function : kFunctions) {
+    const FunctionInfo* found = FindFunction(PackName(function.name));
+    ASSERT_NE(found, nullptr) << function.name;
+    EXPECT_EQ(found, &FunctionInfoOf(function.op)) << function.name;
+  }
 }
 
 }  // namespace

@@ -1,17 +1,10 @@
-// What one call of Eval hands down to the evaluation: the host's callbacks, or the
-// built-in defaults. Kept per call (as is the start of the text, which the converter
-// takes as its argument), so that calls on several threads, or a callback that evaluates
-// an expression of its own, never see each other's state.
+// The library's entry as the two platform shims call it, and the callbacks it uses when
+// the host passes none.
 #pragma once
 
 #include "vantrel.h"
 
 namespace vantrel {
-
-struct EvalContext {
-  lookup_t lookup;
-  assign_t assign;
-};
 
 // The callbacks used when the host passes null: every name is the integer 0, and
 // assignments go nowhere.

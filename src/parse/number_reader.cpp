@@ -1,15 +1,14 @@
-#include "parse/tokenizer.h"
+#include "parse/number_reader.h"
 
-#include <fast_float/fast_float.h>
-
-#include <array>
+#include <algorithm>
 #include <bit>
-#include <cstring>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 
-#include "eval/operation.h"
-#include "eval/rounding_mode.h"
 #include "parse/char_class.h"
-#include "parse/token.h"
+#include "value/rounding_mode.h"
+#include "value/record.h"
 
 namespace vantrel {
 
@@ -17,51 +16,41 @@ namespace {
 
 using namespace char_class;
 
-// The built-in names hash without collision into 32 slots by one multiplication, so a
-// name is checked against at most one candidate.
-constexpr uint64_t kNameHashMultiplier = 0x297a21d76bc78bf5;
-constexpr unsigned kNameHashBits = 5;
-constexpr size_t NameSlot(uint64_t word) { return (word * kNameHashMultiplier) >> (64 - kNameHashBits); }
-
-struct NameSlotEntry {
-  uint64_t word;  // 0 marks an empty slot: no name packs to 0
-  const FunctionInfo* function;
-};
-
-inline constexpr auto kFunctionSlots = [] {
-  std::array<NameSlotEntry, size_t{1} << kNameHashBits> slots{};
-  for (const FunctionInfo& function : kFunctions) {
-    const uint64_t word = PackName(function.name);
-    slots[NameSlot(word)] = {word, &function};
-  }
-  return slots;
-}();
-
-static_assert([] {
-  size_t used = 0;
-  for (const NameSlotEntry& slot : kFunctionSlots) used += slot.word != 0;
-  return used == std::size(kFunctions);
-}(), "the function names must hash without collision");
-
-// Each byte with A to Z lower-cased, by plain ASCII as the character classes are.
-inline constexpr auto kLowerCase = [] {
-  std::array<uint8_t, 256> lower{};
-  for (int c = 0; c < 256; ++c) {
-    lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  }
-  return lower;
-}();
-
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Everything but the short decimals, correctly rounded; out-of-range literals come back
-// as an infinity or zero, which is the value wanted. Out of line, so that ReadNumber
-// stays small enough to be inlined.
+// 'e' or 'E': setting bit 5 lower-cases a letter and leaves no other byte at 'e'.
+bool IsExponentLetter(char c) { return (c | 0x20) == 'e'; }
+
+// Whether a decimal form that no finite non-zero double holds lies above that range
+// rather than below it: then the power of ten of its leading digit is positive.
+bool AboveDoubleRange(const char* first, const char* last) {
+  const char* p = first;
+  while (p < last && *p == '0') ++p;
+  int64_t lead = -1;  // the power of ten of the leading non-zero digit
+  for (; p < last && Is(*p, kDigit); ++p) ++lead;
+  if (lead < 0 && p < last && *p == '.') {
+    for (++p; p < last && *p == '0'; ++p) --lead;
+  }
+  while (p < last && !IsExponentLetter(*p)) ++p;
+  if (p == last) return lead > 0;
+  const bool negative = *++p == '-';
+  p += *p == '-' || *p == '+';
+  int64_t exponent = 0;  // saturated far beyond any power that a double can reach
+  for (; p < last; ++p) exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), int64_t{1} << 40);
+  return lead + (negative ? -exponent : exponent) > 0;
+}
+
+// Everything but the short decimals, correctly rounded to nearest whatever the host set
+// for the floating-point unit; out-of-range literals become an infinity or zero. Out of
+// line, so that ReadNumber stays small enough to be inlined.
 [[gnu::noinline]] double ConvertDecimal(const char* first, const char* last) {
+  const NearestRoundingScope nearest;
   double value = 0.0;
-  fast_float::from_chars(first, last, value);
+  if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
+    value = AboveDoubleRange(first, last) ? std::numeric_limits<double>::infinity() : 0.0;
+  }
   return value;
 }
 
@@ -74,11 +63,11 @@ NumberLexeme ReadNumber(const char* p) {
 
   if (digits[0] == '0' && digits[1] == 'x') {
     const char* q = digits + 2;
-    if (HexDigitValue(*q) < 0) return {0, 0, q};
+    if (HexDigitValue(*q) < 0) return {{}, q};
     uint32_t value = 0;  // wraps: only the last eight digits count
     for (int digit; (digit = HexDigitValue(*q)) >= 0; ++q) value = value * 16 + uint32_t(digit);
     if (negative) value = 0u - value;
-    return {VT_INT, value, q};
+    return {IntegerRecord(int32_t(value)), q};
   }
 
   // The decimal form only: digits, at most one '.', digits, at least one digit in all,
@@ -94,9 +83,9 @@ NumberLexeme ReadNumber(const char* p) {
   const ptrdiff_t integer_digits = q - digits;
   // The common case first: a whole number of up to 15 digits, which a double holds
   // exactly, ends at the first character that is no digit, '.' or exponent.
-  if (*q != '.' && (*q | 0x20) != 'e' && integer_digits >= 1 && integer_digits <= 15) {
+  if (*q != '.' && !IsExponentLetter(*q) && integer_digits >= 1 && integer_digits <= 15) {
     const double value = static_cast<double>(static_cast<int64_t>(mantissa));  // below 2^63
-    return {VT_REAL, std::bit_cast<uint64_t>(negative ? -value : value), q};
+    return {RealRecord(negative ? -value : value), q};
   }
   ptrdiff_t fraction_digits = 0;
   if (*q == '.') {
@@ -105,9 +94,9 @@ NumberLexeme ReadNumber(const char* p) {
     fraction_digits = q - fraction;
   }
   const ptrdiff_t all_digits = integer_digits + fraction_digits;
-  if (all_digits == 0) return {0, 0, digits};
+  if (all_digits == 0) return {{}, digits};
   bool has_exponent = false;
-  if (*q == 'e' || *q == 'E') {
+  if (IsExponentLetter(*q)) {
     const char* e = q + 1;
     if (*e == '+' || *e == '-') ++e;
     if (Is(*e, kDigit)) {
@@ -129,25 +118,7 @@ NumberLexeme ReadNumber(const char* p) {
   } else {
     value = ConvertDecimal(digits, q);
   }
-  return {VT_REAL, std::bit_cast<uint64_t>(negative ? -value : value), q};
+  return {RealRecord(negative ? -value : value), q};
 }
-
-NameLexeme ReadName(const char* p) {
-  // Only the first six characters count, lower-cased; the rest are read and dropped.
-  uint64_t word = 0;  // packed as it is read, so that it never goes through memory
-  const char* q = p;
-  for (unsigned kept = 0; kept < 6 && Is(*q, kNameChar); ++kept, ++q) {
-    word |= uint64_t(kLowerCase[static_cast<uint8_t>(*q)]) << (8 * kept);
-  }
-  while (Is(*q, kNameChar)) ++q;
-  return {word, q};
-}
-
-const FunctionInfo* FindFunction(uint64_t word) {
-  const NameSlotEntry& slot = kFunctionSlots[NameSlot(word)];
-  return slot.word == word ? slot.function : nullptr;
-}
-
-bool IsFunctionName(const char (&name)[8]) { return FindFunction(PackName(name)) != nullptr; }
 
 }  // namespace vantrel

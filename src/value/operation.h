@@ -53,7 +53,8 @@ struct FunctionInfo {
   Angle angle;
 };
 
-// The built-in functions, read by the tokenizer (their names) and by the evaluator.
+// The built-in functions, read by the converter (their names) and by the evaluator, in
+// the order of their operation codes, so that an op finds its entry by its code.
 inline constexpr FunctionInfo kFunctions[] = {
     {"sqrt", Op::kSqrt, "sqrt", Angle::kNone},   {"curt", Op::kCurt, "pow", Angle::kNone},
     {"sin", Op::kSin, "sin", Angle::kArgument},  {"cos", Op::kCos, "cos", Angle::kArgument},
@@ -65,7 +66,19 @@ inline constexpr FunctionInfo kFunctions[] = {
     {"abs", Op::kAbs, "fabs", Angle::kNone},     {"int", Op::kInt, "floor", Angle::kNone},
     {"fix", Op::kFix, "fix", Angle::kNone},      {"frac", Op::kFrac, "fmod", Angle::kNone},
 };
-static_assert(std::size(kFunctions) == 18);
+static_assert([] {
+  constexpr size_t kFunctionOps = static_cast<size_t>(Op::kUnknownFunction) - static_cast<size_t>(Op::kSqrt);
+  if (std::size(kFunctions) != kFunctionOps) return false;
+  for (size_t i = 0; i < std::size(kFunctions); ++i) {
+    if (kFunctions[i].op != static_cast<Op>(static_cast<size_t>(Op::kSqrt) + i)) return false;
+  }
+  return true;
+}(), "kFunctions lists every function op from kSqrt on, in the order of the codes");
+
+// The entry of a function's op.
+constexpr const FunctionInfo& FunctionInfoOf(Op op) {
+  return kFunctions[static_cast<size_t>(op) - static_cast<size_t>(Op::kSqrt)];
+}
 
 // Operator precedence; a higher one binds more tightly.
 inline constexpr uint8_t kPrecedenceFunction = 100;
@@ -83,6 +96,7 @@ inline constexpr BinaryInfo kBinaryOperators[] = {
     {'\\', Op::kIntegerDivide, 30}, {'=', Op::kAssign, 10},
 };
 
-inline constexpr bool IsUnary(Op op) { return op <= Op::kFrac; }
+// The minus and the functions; an unknown function is neither unary nor binary.
+inline constexpr bool IsUnary(Op op) { return op < Op::kUnknownFunction; }
 
 }  // namespace vantrel

@@ -1,0 +1,190 @@
+// The 16-byte record as the library makes and reads it: one builder for every kind of
+// record and token, and the accessors of what they pack. Which bits go where is known
+// to this header alone.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "value/compile_exception.h"
+#include "value/operation.h"
+#include "vantrel.h"
+
+namespace vantrel {
+
+static_assert(std::endian::native == std::endian::little, "records are packed little-endian");
+static_assert(sizeof(value_t) == 16);
+
+// A record in flight: bytes 0 to 7 (kind, then the reserved bytes) and bytes 8 to 15
+// (the payload) as two words. Records are handed on in this form and become a value_t
+// only where they are stored: a plain pair stays in registers, where a value_t, with its
+// union, would be put together in memory first.
+struct RecordHalves {
+  uint64_t head;
+  uint64_t payload;
+};
+
+namespace record_layout {
+
+// The payload's text bytes, 8 to 14; byte 15 is an operator's arity.
+inline constexpr uint64_t kTextBytes = 0x00FFFFFFFFFFFFFF;
+inline constexpr int kArityShift = 56;
+// A token's head: byte 1 its operation, byte 2 its hold (see HoldFor).
+inline constexpr int kOpShift = 8;
+inline constexpr int kHoldShift = 16;
+// An error result's payload: "Error" and its NUL, then the code and the position.
+inline constexpr uint64_t kErrorText = 0x000000726F727245;  // "Error\0", little-endian
+inline constexpr int kCodeShift = 48;
+inline constexpr int kPositionShift = 56;
+// A level marker's payload: the closing bracket of the level below in byte 8, and in
+// bytes 12 to 15 the count of levels beyond the first that share the marker.
+inline constexpr int kSharedLevelsShift = 32;
+
+// The two halves joined in a vector register where the compiler has them, so that a
+// record is written with one 16-byte store, the width of the copies that follow. A record
+// filled in field by field would make that copy wait until each narrow write has reached
+// the cache, which costs more than all the rest of reading a token.
+#if defined(__GNUC__)
+typedef uint64_t JoinedHalves __attribute__((vector_size(16)));
+#else
+struct JoinedHalves {
+  uint64_t head, payload;
+};
+#endif
+
+}  // namespace record_layout
+
+// --- Records and their halves ---------------------------------------------------------
+
+inline value_t MakeValue(RecordHalves halves) {
+  return std::bit_cast<value_t>(record_layout::JoinedHalves{halves.head, halves.payload});
+}
+
+// Writes a record with one 16-byte store, with no value_t in between that the compiler
+// would first build on the machine stack.
+inline void StoreRecord(value_t* to, RecordHalves halves) {
+  const record_layout::JoinedHalves joined{halves.head, halves.payload};
+  std::memcpy(to, &joined, sizeof joined);
+}
+
+// Bytes 8 to 15 of a record as one word.
+inline uint64_t PayloadOf(const value_t& v) {
+  uint64_t payload;
+  std::memcpy(&payload, &v.rval, sizeof payload);
+  return payload;
+}
+
+inline uint8_t KindOf(const RecordHalves& r) { return static_cast<uint8_t>(r.head); }
+
+// Copies kind and the payload, and nothing else, into a record the host owns.
+inline void WriteResult(value_t* out, const value_t& v) {
+  out->kind = v.kind;
+  std::memcpy(&out->rval, &v.rval, sizeof v.rval);
+}
+
+// --- Numbers --------------------------------------------------------------------------
+// Only kind and the payload carry meaning; the reserved bytes are zeroed so that records
+// made by the library are reproducible byte for byte.
+
+inline RecordHalves IntegerRecord(int32_t i) { return {VT_INT, static_cast<uint32_t>(i)}; }
+inline RecordHalves RealRecord(double r) { return {VT_REAL, std::bit_cast<uint64_t>(r)}; }
+
+inline value_t MakeInteger(int32_t i) { return MakeValue(IntegerRecord(i)); }
+inline value_t MakeReal(double r) { return MakeValue(RealRecord(r)); }
+inline void StoreInteger(value_t* to, int32_t i) { StoreRecord(to, IntegerRecord(i)); }
+inline void StoreReal(value_t* to, double r) { StoreRecord(to, RealRecord(r)); }
+
+// --- Names ----------------------------------------------------------------------------
+
+// A name of up to six characters as one word, its first character in the low byte: the
+// text bytes of a record, compared and copied at a stroke.
+constexpr uint64_t PackName(std::string_view name) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < name.size(); ++i) word |= uint64_t(uint8_t(name[i])) << (8 * i);
+  return word;
+}
+
+inline bool IsNameKind(uint8_t kind) { return (kind & VT_KIND_NAME) == VT_KIND_NAME; }
+inline bool IsName(const value_t& v) { return IsNameKind(v.kind); }
+
+// A variable name read from the text. Byte 15 holds 1, which means nothing for a name;
+// kept as the record's documented form.
+inline RecordHalves NameToken(uint64_t name) {
+  return {VT_KIND_NAME, (name & record_layout::kTextBytes) | uint64_t{1} << record_layout::kArityShift};
+}
+
+// A record's name as the callbacks receive it: NUL-terminated within eight bytes, also
+// when a host answered a name without a terminator.
+struct NameText {
+  explicit NameText(const value_t& v) : NameText(PayloadOf(v)) {}
+  // From bytes 8 to 15 of the record: one word copied with its last byte cleared.
+  explicit NameText(uint64_t payload) {
+    const uint64_t word = payload & record_layout::kTextBytes;
+    std::memcpy(text, &word, sizeof word);
+  }
+  char text[8];
+};
+
+// --- Operator and function tokens -----------------------------------------------------
+
+// How firmly an entry on the converter's stack holds its place when an operator arrives,
+// which moves every entry on top that holds no more firmly than itself. Operands hold not
+// at all (their reserved bytes are zero), so that they always move on; an operator holds
+// the more loosely the more tightly it binds; a bracket level's marker holds firmest of
+// all. One comparison then decides what moves.
+inline constexpr uint8_t kFirmestHold = 255;
+inline constexpr uint8_t HoldFor(uint8_t precedence) { return kFirmestHold - precedence; }
+
+// An operator or function token (kind 0x28): its operation and hold, decided when it is
+// read, in the reserved bytes; its text (up to six characters) and arity in the payload.
+constexpr RecordHalves OperatorToken(uint64_t name, Op op, int8_t arity, uint8_t precedence) {
+  using namespace record_layout;
+  return {VT_KIND_TOKEN | uint64_t(static_cast<uint8_t>(op)) << kOpShift |
+              uint64_t(HoldFor(precedence)) << kHoldShift,
+          (name & kTextBytes) | uint64_t(uint8_t(arity)) << kArityShift};
+}
+
+inline bool IsToken(const value_t& v) { return v.kind == VT_KIND_TOKEN; }
+inline Op OpOf(const value_t& token) { return static_cast<Op>(token.reserved[0]); }
+inline uint8_t HoldOf(const value_t& entry) { return entry.reserved[1]; }
+constexpr uint8_t HoldOf(const RecordHalves& entry) {
+  return static_cast<uint8_t>(entry.head >> record_layout::kHoldShift);
+}
+
+// --- Bracket-level markers ------------------------------------------------------------
+// An entry on the converter's stack that opens a bracket level, holding the closing
+// bracket of the level below, restored when this one ends. No token has this kind.
+// Levels opened one directly inside the other with the same bracket, as in "(((", share
+// one marker, which counts the levels beyond the first, so that depth of that kind costs
+// no memory at all.
+
+inline constexpr uint8_t kLevelMarkerKind = 0x01;
+inline constexpr uint64_t kMostSharedLevels = 0xFFFFFFFF;
+
+inline RecordHalves LevelMarker(char closing_below) {
+  return {kLevelMarkerKind | uint64_t{kFirmestHold} << record_layout::kHoldShift,
+          uint8_t(closing_below)};
+}
+inline bool IsLevelMarker(const value_t& entry) { return entry.kind == kLevelMarkerKind; }
+inline char ClosingBelow(const value_t& marker) { return marker.text[0]; }
+inline uint64_t SharedLevels(const value_t& marker) {
+  return PayloadOf(marker) >> record_layout::kSharedLevelsShift;
+}
+// Adds count (which may wrap around to take levels away) to the levels sharing marker.
+inline void AddSharedLevels(value_t& marker, uint64_t count) {
+  const uint64_t payload = PayloadOf(marker) + (count << record_layout::kSharedLevelsShift);
+  std::memcpy(&marker.rval, &payload, sizeof payload);
+}
+
+// --- Error results --------------------------------------------------------------------
+
+// The record of an expression error: kind 0x88, text "Error", the code and the position.
+inline value_t ErrorResult(const CompileException& error) {
+  using namespace record_layout;
+  return MakeValue({VT_KIND_ERROR, kErrorText | uint64_t{error.code} << kCodeShift |
+                                       uint64_t{error.position} << kPositionShift});
+}
+
+}  // namespace vantrel
