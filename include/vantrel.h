@@ -87,7 +87,7 @@ typedef struct value_t {
     } VANTREL_MEMBER_NAME(token);
     VANTREL_EXTENSION struct {
       char error_text[6]; /* "Error" and its NUL */
-      uint8_t code;       /* one of the seven error codes */
+      uint8_t code;       /* one of the eight error codes */
       uint8_t position;   /* offset of the error, modulo 256 */
     } VANTREL_MEMBER_NAME(error);
   } VANTREL_MEMBER_NAME(payload);

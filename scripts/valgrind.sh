@@ -17,9 +17,10 @@ memcheck=(valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kin
 tests=$build/tests
 
 "${memcheck[@]}" "$tests/hostile/vantrel_loader_tests"
-# The guard-page test reads the protected page on purpose; memcheck would count that read.
+# The guard-page test reads the protected page on purpose, and the stack-depth test reads
+# a thread's stack below where it ended; memcheck would count those reads.
 "${memcheck[@]}" "$tests/hostile/vantrel_hostile_tests" \
-  --gtest_filter=-EndOfReadableMemory.TheNextByteIsProtected
+  --gtest_filter=-EndOfReadableMemory.TheNextByteIsProtected:Shapes/SmallStack.EvalTakesAtMost8KiB/*
 # That executable counts allocations with its own operator new, which memcheck must leave
 # in place.
 "${memcheck[@]}" --soname-synonyms=somalloc=nouserintercepts \

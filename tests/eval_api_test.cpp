@@ -74,6 +74,23 @@ TEST(Eval, AFinalNameAnsweredByAnyNonNameComesBackUnchanged) {
   EXPECT_EQ(BitsOf(result.rval), BitsOf(1.25));
 }
 
+// An answer with the name bits and a number bit as well: the conversions read it as the
+// number, the final result and the right operand of '=' follow it as a name.
+TEST(Eval, AnAnswerThatIsBothNumberAndNameIsANumberToArithmeticAndANameAtTheEnd) {
+  RecordingHost host;
+  value_t both = Name("y");
+  both.kind = VT_KIND_NAME | VT_REAL;
+  host.Set("x", both).Set("y", Real(2.5));
+  EXPECT_TRUE(IsReal(host.Eval("x*1"), both.rval));
+  EXPECT_EQ(host.lookups, (std::vector<std::string>{"x"}));
+  host.lookups.clear();
+  EXPECT_TRUE(IsReal(host.Eval("x"), 2.5));
+  EXPECT_EQ(host.lookups, (std::vector<std::string>{"x", "y"}));
+  host.lookups.clear();
+  EXPECT_TRUE(IsReal(host.Eval("z=x"), 2.5));
+  EXPECT_EQ(host.lookups, (std::vector<std::string>{"x", "y"}));
+}
+
 TEST(Eval, AssignmentsBeforeAnErrorStayMade) {
   RecordingHost host;
   EXPECT_TRUE(IsError(host.Eval("(x=1)+foo(2)"), 'B', 0));

@@ -68,6 +68,7 @@ static const char* DescribeError(uint8_t code) {
     case '#': return "operator expected";
     case '$': return "bracket mismatch";
     case '%': return "malformed number";
+    case '&': return "out of memory";
     case 'A': return "an operator lacks an operand";
     case 'B': return "unknown function or misplaced '='";
     default: return "unknown error";

@@ -1,6 +1,7 @@
 #include "vantrel.h"
 
 #include "api/evaluate.h"
+#include "api/float_environment.h"
 #include "eval/evaluator.h"
 #include "parse/converter.h"
 #include "value/context.h"
@@ -15,10 +16,13 @@ value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
   const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
   TokenBuffer buffer;
   value_t value;
-  if (!ParseExpression(expression, buffer, error) ||
-      !EvaluatePostfix(context, buffer, value, error)) {
-    return ErrorResult(error);
+  bool parsed;
+  try {
+    parsed = ParseExpression(expression, buffer, error);
+  } catch (const CompileException& out_of_memory) {  // the only error the converter throws
+    return ErrorResult(out_of_memory);
   }
+  if (!parsed || !EvaluatePostfix(context, buffer, value, error)) return ErrorResult(error);
   // Made whole from kind and payload read where they lie: a copy of the whole record
   // right after its narrower writes would wait for them (see StoreRecord).
   if (IsName(value)) [[unlikely]] value = ResolveName(context, value);
@@ -32,9 +36,26 @@ void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assi
 }  // namespace vantrel
 
 #if !defined(_WIN32)
+namespace {
+
+// For a host that unmasked floating-point exceptions. Out of line and with the cold code,
+// so that for every other host the entry stays a test and a jump, and the hot code stays
+// together (placed among it, the benchmark measured 4 % slower).
+[[gnu::noinline, gnu::cold]] value_t EvaluateWithExceptionsMasked(const char* expression,
+                                                                  lookup_t lookup,
+                                                                  assign_t assign) {
+  const vantrel::MaskedExceptionScope masked(lookup, assign);
+  return vantrel::Evaluate(expression, masked.lookup(), masked.assign());
+}
+
+}  // namespace
+
 // On x86-64 the record comes back in registers, so there is no host record whose
 // reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
-  return vantrel::Evaluate(expression, lookup, assign);
+  if (vantrel::HostMasksAllExceptions()) [[likely]] {
+    return vantrel::Evaluate(expression, lookup, assign);
+  }
+  return EvaluateWithExceptionsMasked(expression, lookup, assign);
 }
 #endif

@@ -5,6 +5,7 @@
 // and lets Eval write only kind and the payload: a function returning the record by
 // value would overwrite the reserved bytes 1 to 7 the host left there.
 #include "api/evaluate.h"
+#include "api/float_environment.h"
 #include "vantrel.h"
 
 #if !defined(__i386__)
@@ -19,8 +20,27 @@
 extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL EvalExport(
     value_t* result, const char* expression, lookup_t lookup, assign_t assign) __asm__("_Eval@12");
 
+namespace {
+
+// For a host that unmasked floating-point exceptions, as many Windows hosts do. Out of
+// line and with the cold code, so that for every other host the entry stays a test and a
+// call, and the hot code stays together.
+[[gnu::noinline, gnu::cold]] void EvaluateIntoWithExceptionsMasked(value_t* result,
+                                                                   const char* expression,
+                                                                   lookup_t lookup,
+                                                                   assign_t assign) {
+  const vantrel::MaskedExceptionScope masked(lookup, assign);
+  vantrel::EvaluateInto(result, expression, masked.lookup(), masked.assign());
+}
+
+}  // namespace
+
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
                                             lookup_t lookup, assign_t assign) {
-  vantrel::EvaluateInto(result, expression, lookup, assign);
+  if (vantrel::HostMasksAllExceptions()) [[likely]] {
+    vantrel::EvaluateInto(result, expression, lookup, assign);
+  } else {
+    EvaluateIntoWithExceptionsMasked(result, expression, lookup, assign);
+  }
   return result;
 }

@@ -49,8 +49,10 @@ struct OperandStack {
 
 }  // namespace
 
-bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer, value_t& result,
-                     CompileException& error) {
+// Kept out of Eval: inlined there, its spill slots took another kilobyte of Eval's frame,
+// on the stack under the parse as well, and measured more instructions.
+[[gnu::noinline]] bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer,
+                                       value_t& result, CompileException& error) {
   value_t* const list = buffer.output();
   const value_t* const end = list + buffer.output_size();
   OperandStack stack{list, list};

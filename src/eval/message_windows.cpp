@@ -3,7 +3,8 @@
 // the calling thread until the user dismisses it.
 #include <windows.h>
 
-#include <cstring>
+#include <iterator>
+#include <new>
 #include <string>
 
 #include "eval/math_error.h"
@@ -36,10 +37,21 @@ std::wstring FileNameOf(const std::wstring& path) {
 }  // namespace
 
 void ShowMathErrorMessage(const char* message) {
-  // The message is plain ASCII, so widening it character by character is exact.
-  const std::wstring text(message, message + std::strlen(message));
-  const std::wstring caption = FileNameOf(HostExecutablePath());
-  MessageBoxW(nullptr, text.c_str(), caption.c_str(), kMessageStyle);
+  // The message is plain ASCII and short, so widening it character by character is exact.
+  wchar_t text[80];
+  size_t length = 0;
+  for (; message[length] != '\0' && length + 1 < std::size(text); ++length) {
+    text[length] = static_cast<unsigned char>(message[length]);
+  }
+  text[length] = L'\0';
+  // The caption is the one thing that needs memory; without it the box goes uncaptioned
+  // rather than let an exception out of the library.
+  std::wstring caption;
+  try {
+    caption = FileNameOf(HostExecutablePath());
+  } catch (const std::bad_alloc&) {
+  }
+  MessageBoxW(nullptr, text, caption.c_str(), kMessageStyle);
 }
 
 }  // namespace vantrel

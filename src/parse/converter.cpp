@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "parse/char_class.h"
 #include "parse/function_names.h"
@@ -52,6 +53,18 @@ char ClosingFor(char opening) {
     case '{': return '}';
     default: return ']';
   }
+}
+
+// More room for the two lists. The steps that need room cannot return an error, so memory
+// that cannot be had is thrown, as the error at the reading position, for Eval to turn
+// into its result like any other. Out of line and by value, so that the converter's
+// state stays in registers.
+[[gnu::noinline, gnu::cold]] TokenBuffer::Cursor GrowOrThrow(TokenBuffer& buffer,
+                                                             TokenBuffer::Cursor lists,
+                                                             const char* at, const char* start) {
+  const std::optional<TokenBuffer::Cursor> grown = buffer.Grow(lists);
+  if (!grown) throw ErrorAt(error_code::kOutOfMemory, at, start);
+  return *grown;
 }
 
 // The steps are force-inlined into one loop, so that the converter's state (the text
@@ -249,9 +262,10 @@ class Converter {
   VANTREL_STEP void MoveToOutput() { *lists_.out++ = *lists_.top++; }
 
   // Every step adds at most one entry to the two lists together, so one check before it
-  // is enough.
+  // is enough. A failure is reported at the cursor: the operator that needs the room, or
+  // what follows an operand, a function name or a run of opening brackets.
   VANTREL_STEP void MakeRoom() {
-    if (lists_.full()) [[unlikely]] lists_ = buffer_.Grow(lists_);
+    if (lists_.full()) [[unlikely]] lists_ = GrowOrThrow(buffer_, lists_, cursor_, text_);
   }
 
   State Fail(uint8_t code, const char* at) {

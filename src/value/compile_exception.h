@@ -1,7 +1,8 @@
 // The error record of an expression that cannot be evaluated: a code and the offset,
-// modulo 256, from the start of the whole text. Despite its name it is never thrown: the
-// stage that finds the error returns false with the record set, and Eval turns it into
-// the error result.
+// modulo 256, from the start of the whole text. An error of the text is returned, not
+// thrown: the stage that finds it returns false with the record set, and Eval turns it
+// into the error result. Only memory that cannot be had is thrown as one, from where the
+// converter's steps cannot return it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ inline constexpr uint8_t kOperandExpected = '"';    // an operator or the end wh
 inline constexpr uint8_t kOperatorExpected = '#';   // an operand directly after an operand
 inline constexpr uint8_t kBracketMismatch = '$';    // wrong, missing or unclosed bracket
 inline constexpr uint8_t kMalformedNumber = '%';    // 0x without digits, or no digits at all
+inline constexpr uint8_t kOutOfMemory = '&';        // the text needs more memory than there is
 inline constexpr uint8_t kTooFewOperands = 'A';     // an operation finds too few values
 inline constexpr uint8_t kCannotApply = 'B';        // an operation that does not exist
 }  // namespace error_code

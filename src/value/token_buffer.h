@@ -1,14 +1,17 @@
 // The one buffer a call works in. The postfix list grows up from its start; the
 // converter's stack of pending tokens and bracket levels grows down from its end. Every
 // non-blank character adds at most one entry to the two together, besides the one marker
-// at the bottom of the stack, so a text of 4 KiB never leaves the storage inside the
-// object, which lives on the caller's stack; longer texts move to the heap, growing four
-// times at a step, so that what is copied on the way stays a third of the final size.
+// at the bottom of the stack, so a text of up to 256 characters never leaves the storage
+// inside the object, which lives on the caller's stack (a little over 4 KiB of it);
+// longer texts move to the heap, growing four times at a step, so that what is
+// copied on the way stays a third of the final size.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 #include "vantrel.h"
 
@@ -16,7 +19,7 @@ namespace vantrel {
 
 class TokenBuffer {
  public:
-  static constexpr size_t kInlineEntries = 4096 + 8;
+  static constexpr size_t kInlineEntries = 256 + 1;
 
   // Where the two lists meet, held by the converter in locals: the free entries are
   // [out, top); the output is [begin, out), the stack [top, end) with its top at top.
@@ -40,10 +43,12 @@ class TokenBuffer {
     stack_size_ = size_t(data_ + capacity_ - cursor.top);
   }
   // Makes the storage four times larger, keeping both lists; returns where they now meet.
-  [[nodiscard]] Cursor Grow(Cursor cursor) {
+  // Nothing when the memory cannot be had: the lists stay as they were.
+  [[nodiscard]] std::optional<Cursor> Grow(Cursor cursor) {
     End(cursor);
     const size_t capacity = capacity_ * 4;
-    auto data = std::make_unique_for_overwrite<value_t[]>(capacity);
+    std::unique_ptr<value_t[]> data(new (std::nothrow) value_t[capacity]);
+    if (!data) return std::nullopt;
     std::memcpy(data.get(), data_, output_size_ * sizeof(value_t));
     std::memcpy(data.get() + capacity - stack_size_, data_ + capacity_ - stack_size_,
                 stack_size_ * sizeof(value_t));

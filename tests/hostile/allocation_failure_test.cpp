@@ -1,10 +1,12 @@
-// An allocation that fails inside Eval comes out of it as std::bad_alloc, unchanged, with
-// everything the call had allocated released, and the next call works. Texts long enough
-// to leave the inline buffer are walked through every allocation they make. The lengths
-// count buffer entries (a token or an open bracket level each), chosen to need one to four
-// growths of the buffer, each to four times its size.
+// An allocation that fails inside Eval gives the error result '&' at the place the
+// reading had reached, never an exception: everything the call had allocated is released,
+// no callback has run, and the next call works. Texts long enough to leave the inline
+// buffer are walked through every allocation they make. The lengths count buffer entries
+// (a token or an open bracket level each), chosen to need one to four growths of the
+// buffer of 257 entries, each to four times its size.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -16,11 +18,18 @@
 namespace vantrel::testing {
 namespace {
 
-const size_t kLengths[] = {5000, 20000, 70000, 300000};
+const size_t kLengths[] = {500, 2000, 8000, 30000};
 
-value_t VANTREL_CALLBACK AnswerOne(const char*) { return Real(1.0); }
-int assignments = 0;
-void VANTREL_CALLBACK CountAssignment(const char*, value_t) { ++assignments; }
+int callbacks = 0;
+value_t VANTREL_CALLBACK AnswerOne(const char*) {
+  ++callbacks;
+  return Real(1.0);
+}
+void VANTREL_CALLBACK CountAssignment(const char*, value_t) { ++callbacks; }
+
+bool IsOutOfMemory(const value_t& v) {
+  return v.kind == VT_KIND_ERROR && std::memcmp(v.error_text, "Error", 6) == 0 && v.code == '&';
+}
 
 struct LongText {
   std::string text;
@@ -100,27 +109,51 @@ TEST_P(AllocationFailure, EveryAllocationOfTheCallMayFail) {
     for (size_t n = 1; n <= reached + 1; ++n) {
       SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(reached) + " fails");
       const long live = LiveAllocations();
-      bool failed = false;
       value_t result{};
+      callbacks = 0;
       {
         const AllocationFailureScope failing(n);
-        try {
-          result = Eval(text, AnswerOne, CountAssignment);
-        } catch (const std::bad_alloc&) {
-          failed = true;
-        }
+        result = Eval(text, AnswerOne, CountAssignment);
       }
       EXPECT_EQ(LiveAllocations(), live) << "memory of the failed call was not released";
       if (n <= reached) {
-        EXPECT_TRUE(failed) << "the failure did not come out of Eval";
+        EXPECT_TRUE(IsOutOfMemory(result)) << "kind " << int(result.kind) << ", code "
+                                           << result.code;
+        EXPECT_EQ(callbacks, 0) << "the text is read before anything is evaluated";
       } else {
-        EXPECT_FALSE(failed);
         EXPECT_TRUE(SameResult(result, long_text.expected));
       }
       EXPECT_TRUE(SameResult(Eval(text, AnswerOne, CountAssignment), long_text.expected))
           << "the next call after the failure";
     }
   }
+}
+
+// The position is where the reading stood when it needed more room, counted modulo 256 as
+// for every error. In a sum of ones each character takes one entry, so the first growth
+// is needed for the last character of the shortest prefix that leaves the inline buffer,
+// a number, after which the reading stands.
+TEST(OutOfMemory, GivesThePositionTheReadingHadReached) {
+  const std::string sum = SumOf("1", 5000);
+  size_t prefix = 1;
+  for (;; ++prefix) {
+    ASSERT_LT(prefix, sum.size()) << "no prefix left the inline buffer";
+    const std::string text = sum.substr(0, prefix);
+    ArmAllocationFailure(0);
+    Eval(text.c_str(), nullptr, nullptr);
+    if (AllocationsSinceArmed() > 0) break;
+  }
+  ASSERT_EQ(sum[prefix - 1], '1');
+  const AllocationFailureScope failing(1);
+  EXPECT_TRUE(SameResult(Eval(sum.c_str(), nullptr, nullptr), Error('&', uint8_t(prefix))))
+      << "the first growth is needed before offset " << prefix;
+}
+
+// A callback's own std::bad_alloc is no failure of the library's: it passes through.
+TEST(OutOfMemory, OfTheHostPassesThrough) {
+  const auto throwing = [](const char*) -> value_t { throw std::bad_alloc(); };
+  EXPECT_THROW(Eval("1+x", throwing, nullptr), std::bad_alloc);
+  EXPECT_TRUE(SameResult(Eval("1+1", nullptr, nullptr), Real(2.0)));
 }
 
 // The growths are what make the walk above meaningful: the longest text reaches several.

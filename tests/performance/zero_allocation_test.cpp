@@ -1,5 +1,5 @@
-// Eval works in storage on the caller's stack for every text of up to 4 KiB: no heap
-// allocation in a call, whatever the shape of the expression and whether or not it
+// Eval works in storage on the caller's stack for every text of up to 256 characters: no
+// heap allocation in a call, whatever the shape of the expression and whether or not it
 // is valid.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace vantrel::testing {
 namespace {
 
-constexpr size_t kLimit = 4096;
+constexpr size_t kLimit = 256;
 
 bool degree_mode = false;
 
@@ -135,7 +135,7 @@ TEST_P(ZeroAllocation, EvalAllocatesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(UpTo4KiB, ZeroAllocation, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(UpTo256Characters, ZeroAllocation, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            std::string name;
                            for (const char* p = info.param.shape; *p; ++p) {

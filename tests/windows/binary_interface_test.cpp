@@ -8,6 +8,7 @@
 
 #include "call_probe.h"
 #include "cases/eval_cases.h"
+#include "cases/float_edge_cases.h"
 #include "dll_host.h"
 #include "fixture_host.h"
 
@@ -352,6 +353,102 @@ INSTANTIATE_TEST_SUITE_P(
                       RoutineCase{"curt(1e308)", 0, 0x55409438D5A385ACULL},
                       RoutineCase{"1e308^0.30000000000000004", 0, 0x531ED3E5029372EEULL}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Hosts that unmask floating-point exceptions, as many Windows programs do, in the x87
+// unit and in MXCSR: every edge case of the shared list gives what it gives with every
+// exception masked, nothing traps, and the host's state comes back with no flag of the
+// call's. The x87 word is a Microsoft-runtime host's (53-bit precision) with every mask
+// cleared. Between setting that state and reading it back the test does no arithmetic.
+constexpr uint16_t kX87Masked = 0x027F;
+constexpr uint16_t kX87Unmasked = 0x0240;
+constexpr uint32_t kMxcsrMasked = 0x1F80;
+constexpr uint32_t kMxcsrUnmasked = 0x0000;
+
+struct FloatState {
+  uint16_t x87_control;
+  uint16_t x87_status;
+  uint32_t mxcsr;  // flags included
+
+  bool operator==(const FloatState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FloatState& s) {
+  return out << std::hex << "x87 control 0x" << s.x87_control << ", status 0x" << s.x87_status
+             << ", MXCSR 0x" << s.mxcsr << std::dec;
+}
+
+FloatState ReadFloatState() {
+  FloatState state;
+  __asm__ __volatile__("fnstcw %0" : "=m"(state.x87_control));
+  __asm__ __volatile__("fnstsw %0" : "=m"(state.x87_status));
+  __asm__ __volatile__("stmxcsr %0" : "=m"(state.mxcsr));
+  return state;
+}
+
+// Clears every flag first, so that none is pending once unmasked; returns the state set
+// (the x87 condition codes are left as they were).
+FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
+  __asm__ __volatile__("fnclex");
+  __asm__ __volatile__("fldcw %0" : : "m"(x87_control));
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+  return ReadFloatState();
+}
+
+class FloatEdgeCases : public DllTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FloatEdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
+  SetAnswer("$deg", Integer(GetParam() ? 1 : 0));
+  const FloatState saved = ReadFloatState();
+  for (const char* text : kFloatEdgeCases) {
+    value_t expected, got;
+    SetFloatState(kX87Masked, kMxcsrMasked);
+    expected = Eval(text);
+    const FloatState host = SetFloatState(kX87Unmasked, kMxcsrUnmasked);
+    got = Eval(text);
+    const FloatState after = ReadFloatState();
+    SetFloatState(saved.x87_control, saved.mxcsr);
+    // The integer cases leave bytes 12 to 15 unspecified.
+    if (expected.kind == VT_INT) expected = Integer(expected.ival);
+    if (got.kind == VT_INT) got = Integer(got.ival);
+    EXPECT_EQ(got.kind, expected.kind) << text;
+    EXPECT_EQ(std::memcmp(&got.rval, &expected.rval, 8), 0) << text;
+    EXPECT_EQ(after, host) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RadiansAndDegrees, FloatEdgeCases, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Degrees" : "Radians"; });
+
+// The callbacks run in the host's state, with no flag of the library's pending (fwait
+// would trap on one).
+FloatState seen_by_lookup;
+FloatState seen_by_assign;
+
+value_t VANTREL_CALLBACK StateRecordingLookup(const char*) {
+  __asm__ __volatile__("fwait");
+  seen_by_lookup = ReadFloatState();
+  value_t v;
+  std::memset(&v, 0, sizeof v);
+  v.kind = VT_INT;
+  v.ival = 3;
+  return v;
+}
+
+void VANTREL_CALLBACK StateRecordingAssign(const char*, value_t) {
+  __asm__ __volatile__("fwait");
+  seen_by_assign = ReadFloatState();
+}
+
+TEST_F(DllTest, CallbacksRunInTheHostsFloatingPointState) {
+  const FloatState saved = ReadFloatState();
+  const FloatState host = SetFloatState(kX87Unmasked, kMxcsrUnmasked);
+  eval_("y=tan(1/0)+1/n/0", StateRecordingLookup, StateRecordingAssign);
+  const FloatState after = ReadFloatState();
+  SetFloatState(saved.x87_control, saved.mxcsr);
+  EXPECT_EQ(seen_by_lookup, host);
+  EXPECT_EQ(seen_by_assign, host);
+  EXPECT_EQ(after, host);
+}
 
 // Decimals read as the nearest double whatever the host set for the x87 unit: 64 or 53
 // bits, any rounding mode; and the host's setting comes back unchanged.

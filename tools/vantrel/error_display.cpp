@@ -15,8 +15,8 @@ struct ErrorCode {
 constexpr ErrorCode kErrorCodes[] = {
     {'!', "unexpected character", true},   {'"', "operand expected", true},
     {'#', "operator expected", true},      {'$', "bracket mismatch", true},
-    {'%', "malformed number", true},       {'A', "too few operands", false},
-    {'B', "cannot apply operation", false},
+    {'%', "malformed number", true},       {'&', "out of memory", true},
+    {'A', "too few operands", false},      {'B', "cannot apply operation", false},
 };
 
 // Positions are kept in one byte.

@@ -1,0 +1,236 @@
+// A host may unmask floating-point exceptions, in the x87 unit and in MXCSR (feenableexcept
+// does both). Eval still gives the results it gives by default, never traps, and gives the
+// host back its own state; the host's callbacks run in that state.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "cases/float_edge_cases.h"
+#include "support/values.h"
+#include "vantrel.h"
+
+namespace vantrel::testing {
+namespace {
+
+struct FloatState {
+  uint16_t x87_control;
+  uint16_t x87_status;
+  uint32_t mxcsr;
+
+  bool operator==(const FloatState&) const = default;
+};
+
+FloatState ReadFloatState() {
+  FloatState state;
+  __asm__ __volatile__("fnstcw %0" : "=m"(state.x87_control));
+  __asm__ __volatile__("fnstsw %0" : "=m"(state.x87_status));
+  __asm__ __volatile__("stmxcsr %0" : "=m"(state.mxcsr));
+  return state;
+}
+
+// Clears every exception flag first, so that none is pending once unmasked, and the x87
+// condition codes with them (fnclex leaves those as they were).
+void WriteFloatState(uint16_t x87_control, uint32_t mxcsr) {
+  struct {
+    uint32_t control, status, tags, rest[4];
+  } environment;
+  __asm__ __volatile__("fnstenv %0" : "=m"(environment));
+  environment.control = x87_control;
+  environment.status = 0;
+  __asm__ __volatile__("fldenv %0" : : "m"(environment));
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+// Every exception unmasked, extended precision, rounding to nearest.
+constexpr uint16_t kX87Unmasked = 0x0340;
+constexpr uint32_t kMxcsrUnmasked = 0x0000;
+// The defaults, every exception masked.
+constexpr uint16_t kX87Default = 0x037F;
+constexpr uint32_t kMxcsrDefault = 0x1F80;
+
+std::ostream& operator<<(std::ostream& out, const FloatState& s) {
+  return out << std::hex << "x87 control 0x" << s.x87_control << ", status 0x" << s.x87_status
+             << ", MXCSR 0x" << s.mxcsr << std::dec;
+}
+
+// Runs body between setting the host's state and reading it back, then returns to the
+// defaults. body must do no floating-point arithmetic of its own: the test's own code would
+// trap.
+template <typename Body>
+FloatState Unmasked(uint16_t x87_control, uint32_t mxcsr, Body body) {
+  WriteFloatState(x87_control, mxcsr);
+  body();
+  const FloatState after = ReadFloatState();
+  WriteFloatState(kX87Default, kMxcsrDefault);
+  return after;
+}
+
+bool degrees = false;
+
+// The fixture host of the shared case tables, in as far as the edge cases use it; answers
+// without arithmetic.
+value_t VANTREL_CALLBACK FixtureLookup(const char* name) {
+  if (std::strcmp(name, "x") == 0) return Real(2.5);
+  if (std::strcmp(name, "$deg") == 0) return Integer(degrees ? 1 : 0);
+  return Integer(0);
+}
+
+::testing::AssertionResult SameRecord(const value_t& got, const value_t& expected) {
+  if (got.kind == expected.kind && std::memcmp(&got.rval, &expected.rval, 8) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(got.kind) << " payload 0x"
+                                       << BitsOf(got.rval) << ", expected kind 0x"
+                                       << int(expected.kind) << " payload 0x"
+                                       << BitsOf(expected.rval);
+}
+
+value_t Zero() { return Integer(0); }
+
+// Valgrind keeps no exception masks of its own: it reads them back as all masked.
+bool MachineKeepsTheMasks() {
+  const FloatState unmasked = Unmasked(kX87Unmasked, kMxcsrUnmasked, [] {});
+  return unmasked.x87_control == kX87Unmasked && unmasked.mxcsr == kMxcsrUnmasked;
+}
+
+class UnmaskedExceptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!MachineKeepsTheMasks()) GTEST_SKIP() << "this machine does not keep exception masks";
+  }
+};
+
+class EdgeCases : public UnmaskedExceptions, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
+  degrees = GetParam();
+  std::vector<value_t> expected, got(FLOAT_EDGE_CASE_COUNT, Zero());
+  for (const char* text : kFloatEdgeCases) {
+    value_t r = Eval(text, FixtureLookup, nullptr);
+    // The integer cases leave bytes 12 to 15 unspecified.
+    if (r.kind == VT_INT) r = Integer(r.ival);
+    expected.push_back(r);
+  }
+  std::vector<FloatState> states(FLOAT_EDGE_CASE_COUNT);
+  for (size_t i = 0; i < FLOAT_EDGE_CASE_COUNT; ++i) {
+    states[i] = Unmasked(kX87Unmasked, kMxcsrUnmasked,
+                         [&] { got[i] = Eval(kFloatEdgeCases[i], FixtureLookup, nullptr); });
+    if (got[i].kind == VT_INT) got[i] = Integer(got[i].ival);
+  }
+  const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
+  for (size_t i = 0; i < FLOAT_EDGE_CASE_COUNT; ++i) {
+    EXPECT_TRUE(SameRecord(got[i], expected[i])) << kFloatEdgeCases[i];
+    // The x87 status word's top bits are the register stack pointer, which must be 0 too.
+    EXPECT_EQ(states[i], host) << kFloatEdgeCases[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RadiansAndDegrees, EdgeCases, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Degrees" : "Radians"; });
+
+// The rounding mode is the host's, whatever it unmasked: 1/3 rounded up, in both units'
+// settings of upward rounding.
+TEST_F(UnmaskedExceptions, KeepTheHostsRoundingMode) {
+  const uint16_t x87_upward = kX87Unmasked | 0x0800;
+  const uint32_t mxcsr_upward = kMxcsrUnmasked | 0x4000;
+  value_t masked_up = Zero(), unmasked_up = Zero();
+  Unmasked(kX87Default | 0x0800, kMxcsrDefault | 0x4000,
+           [&] { masked_up = Eval("1/3", FixtureLookup, nullptr); });
+  const FloatState after = Unmasked(x87_upward, mxcsr_upward,
+                                    [&] { unmasked_up = Eval("1/3", FixtureLookup, nullptr); });
+  const value_t nearest = Eval("1/3", FixtureLookup, nullptr);
+  EXPECT_TRUE(SameRecord(unmasked_up, masked_up));
+  EXPECT_NE(BitsOf(unmasked_up.rval), BitsOf(nearest.rval)) << "the case shows no rounding";
+  EXPECT_EQ(after, (FloatState{x87_upward, 0, mxcsr_upward}));
+}
+
+// A host that unmasked some exceptions through <fenv.h> gets its own flags back, and none
+// of those the call's arithmetic raised; with every exception masked, the call's
+// arithmetic raises its flags as any arithmetic does.
+TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_INEXACT);
+  feenableexcept(FE_DIVBYZERO);
+  const value_t result = Eval("1/0+1e308*10+0/0", FixtureLookup, nullptr);
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  const int unmasked = fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(BitsOf(result.rval), 0xFFF8000000000000u);  // the default NaN of 0/0
+  EXPECT_EQ(raised, FE_INEXACT);
+  EXPECT_EQ(unmasked, FE_DIVBYZERO);
+
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(BitsOf(Eval("1/0", nullptr, nullptr).rval), 0x7FF0000000000000u);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
+}
+
+// The callbacks run in the host's state, with no flag of the library's pending (fwait
+// would trap on one), and the library goes on in its own after them.
+FloatState seen_by_lookup;
+value_t VANTREL_CALLBACK RecordingLookup(const char*) {
+  __asm__ __volatile__("fwait");
+  seen_by_lookup = ReadFloatState();
+  return Real(2.5);
+}
+FloatState seen_by_assign;
+void VANTREL_CALLBACK RecordingAssign(const char*, value_t) {
+  __asm__ __volatile__("fwait");
+  seen_by_assign = ReadFloatState();
+}
+
+TEST_F(UnmaskedExceptions, CallbacksRunInTheHostsState) {
+  seen_by_lookup = seen_by_assign = FloatState{};
+  value_t result = Zero();
+  const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
+    result = Eval("y=sin(1/0)+1/3*x/0", RecordingLookup, RecordingAssign);
+  });
+  const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
+  EXPECT_EQ(seen_by_lookup, host);
+  EXPECT_EQ(seen_by_assign, host);
+  EXPECT_EQ(after, host);
+  EXPECT_EQ(result.kind, VT_REAL);
+}
+
+// A callback may evaluate under the host's state as well, and the outer call's later
+// callbacks still find the host's state.
+value_t VANTREL_CALLBACK NestingLookup(const char* name) {
+  if (std::strcmp(name, "a") == 0) return Eval("1/0+sqrt(-1)*0", RecordingLookup, nullptr);
+  return RecordingLookup(name);
+}
+
+TEST_F(UnmaskedExceptions, HoldInACallbacksOwnEval) {
+  seen_by_lookup = FloatState{};
+  value_t result = Zero();
+  const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked,
+                                    [&] { result = Eval("a+b/3", NestingLookup, nullptr); });
+  const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
+  EXPECT_EQ(BitsOf(result.rval), 0x7FF8000000000000u) << "inf + nan*0 is nan";
+  EXPECT_EQ(seen_by_lookup, host) << "the lookup of b, after the nested call";
+  EXPECT_EQ(after, host);
+}
+
+// An exception thrown by a callback passes through, and the host has its state back.
+value_t VANTREL_CALLBACK ThrowingLookup(const char*) { throw std::runtime_error("unknown"); }
+
+TEST_F(UnmaskedExceptions, AreRestoredWhenACallbacksExceptionPasses) {
+  bool thrown = false;
+  const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
+    try {
+      Eval("1/3+x", ThrowingLookup, nullptr);
+    } catch (const std::runtime_error&) {
+      thrown = true;
+    }
+  });
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(after, (FloatState{kX87Unmasked, 0, kMxcsrUnmasked}));
+  value_t result = Zero();
+  Unmasked(kX87Unmasked, kMxcsrUnmasked,
+           [&] { result = Eval("a+b/3", NestingLookup, nullptr); });
+  EXPECT_EQ(BitsOf(result.rval), 0x7FF8000000000000u) << "a later call";
+}
+
+}  // namespace
+}  // namespace vantrel::testing
