@@ -5,6 +5,7 @@
 
 #include "eval/angle.h"
 #include "eval/math_error.h"
+#include "eval/platform_math.h"
 #include "value/conversions.h"
 
 namespace vantrel {
@@ -33,15 +34,15 @@ double Sqrt(double x, std::string_view routine) {
 double Curt(double x, std::string_view routine) {
   if (!std::isfinite(x)) return ReportMathError(MathError::kOverflow, routine, kInfinity);
   if (x < 0) return ReportMathError(MathError::kDomain, routine, kErrorNaN);
-  return std::pow(x, kOneThird);
+  return PowRoutine(x, kOneThird);
 }
 
 double Trigonometric(Op op, double x, std::string_view routine) {
   if (!(std::fabs(x) < kTrigonometricLimit)) return ReportMathError(MathError::kTloss, routine, kErrorNaN);
   switch (op) {
-    case Op::kSin: return std::sin(x);
-    case Op::kCos: return std::cos(x);
-    default: return std::tan(x);
+    case Op::kSin: return SinRoutine(x);
+    case Op::kCos: return CosRoutine(x);
+    default: return TanRoutine(x);
   }
 }
 
@@ -73,7 +74,7 @@ double Cosh(double x, std::string_view routine) {
 double Exp(double x, std::string_view routine) {
   if (x >= kExpOverflow) return ReportMathError(MathError::kOverflow, routine, kInfinity);
   if (x <= kExpUnderflow) return ReportMathError(MathError::kUnderflow, routine, 0.0);
-  return std::exp(x);
+  return ExpRoutine(x);
 }
 
 // ln and log share their checks; only the routine and its name differ.
@@ -111,7 +112,7 @@ value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
     case Op::kCosh: return MakeReal(Cosh(x, info.routine));
     case Op::kTanh: return MakeReal(std::tanh(x));
     case Op::kExp: return MakeReal(Exp(x, info.routine));
-    case Op::kLn: return MakeReal(Logarithm(x, info.routine, [](double y) { return std::log(y); }));
+    case Op::kLn: return MakeReal(Logarithm(x, info.routine, [](double y) { return LogRoutine(y); }));
     case Op::kLog: return MakeReal(Logarithm(x, info.routine, [](double y) { return std::log10(y); }));
     case Op::kAbs: return MakeReal(std::fabs(x));
     case Op::kInt: return MakeReal(std::floor(x));

@@ -9,6 +9,7 @@
 
 #include "eval/extended_precision.h"
 #include "eval/math_error.h"
+#include "eval/platform_math.h"
 #include "eval/whole_power.h"
 #include "value/rounding_mode.h"
 #include "value/conversions.h"
@@ -62,7 +63,7 @@ bool Arithmetic(const EvalContext& context, const value_t& left, const value_t& 
 
 }  // namespace
 
-// The rules are tested in this order; the standard pow is called only in the last.
+// The rules are tested in this order; the platform's pow is called only in the last.
 double Power(double x, double y) {
   if (IsZeroOrSubnormal(x)) {
     if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
@@ -79,7 +80,7 @@ double Power(double x, double y) {
     return ReportMathError(MathError::kDomain, "pow", kErrorNaN);
   }
   if (FarFromPowerLimit(x, y)) {
-    return SuitsWholePower(x, y) ? WholePower(x, static_cast<unsigned>(y)) : std::pow(x, y);
+    return SuitsWholePower(x, y) ? WholePower(x, static_cast<unsigned>(y)) : PowRoutine(x, y);
   }
   long double magnitude;
   {
@@ -88,7 +89,7 @@ double Power(double x, double y) {
   }
   if (magnitude >= kPowerLimit) return ReportMathError(MathError::kOverflow, "pow", kInfinity);
   if (magnitude <= -kPowerLimit) return ReportMathError(MathError::kUnderflow, "pow", 0.0);
-  return std::pow(x, y);
+  return PowRoutine(x, y);
 }
 
 double Remainder(double x, double y) {

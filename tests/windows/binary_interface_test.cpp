@@ -319,12 +319,46 @@ TEST_F(DllTest, DegreeProductsUseExtendedPrecisionWhateverTheHostsSetting) {
   }
 }
 
+// Values the MinGW-w64 routines got wrong, correctly rounded whatever the host's setting:
+// sine and cosine far from 0 and near multiples of π/2 (their x87 instructions reduce
+// with a 66-bit π), and pow under a 53-bit x87 unit.
+struct RoutineCase {
+  const char* expression;
+  int degrees;
+  uint64_t bits;
+};
+void PrintTo(const RoutineCase& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
+
+class CorrectlyRounded : public DllTest, public ::testing::WithParamInterface<RoutineCase> {};
+
+TEST_P(CorrectlyRounded, WhateverTheHostsSetting) {
+  SetAnswer("$deg", Integer(GetParam().degrees));
+  for (const uint16_t host_word : {uint16_t{0x027F}, uint16_t{0x037F}}) {
+    const uint16_t saved = ControlWord();
+    SetControlWord(host_word);
+    const value_t result = Eval(GetParam().expression);
+    SetControlWord(saved);
+    EXPECT_EQ(BitsOf(result.rval), GetParam().bits) << "control word " << std::hex << host_word;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CorrectlyRounded,
+    ::testing::Values(RoutineCase{"sin(9007199254740991)", 0, BitsOf(-0.013949324588032911)},
+                      RoutineCase{"cos(0x80000000)", 0, BitsOf(0.23781619457280337)},
+                      RoutineCase{"tan(1e15)", 0, BitsOf(-1.672414782127583)},
+                      RoutineCase{"tan(1.5707963267948966)", 0, BitsOf(1.633123935319537e16)},
+                      RoutineCase{"cos(90)", 1, BitsOf(6.123233995736766e-17)},
+                      RoutineCase{"sin(1e17)", 1, BitsOf(-0.9952399997446625)},
+                      RoutineCase{"curt(1e308)", 0, 0x55409438D5A385ACULL},
+                      RoutineCase{"1e308^0.30000000000000004", 0, 0x531ED3E5029372EEULL}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 // Hosts that unmask floating-point exceptions, as many Windows programs do, in the x87
 // unit and in MXCSR: every edge case of the shared list gives what it gives with every
 // exception masked, nothing traps, and the host's state comes back with no flag of the
-// call's. The x87 word is a Microsoft-runtime host's (53-bit precision, which the
-// platform's pow follows) with every mask cleared. Between setting that state and reading
-// it back the test does no arithmetic.
+// call's. The x87 word is a Microsoft-runtime host's (53-bit precision) with every mask
+// cleared. Between setting that state and reading it back the test does no arithmetic.
 constexpr uint16_t kX87Masked = 0x027F;
 constexpr uint16_t kX87Unmasked = 0x0240;
 constexpr uint32_t kMxcsrMasked = 0x1F80;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -136,4 +138,42 @@ std::vector<CorpusCase> GenerateCorpus(uint64_t seed, size_t count) {
     corpus.push_back({text, IsExact(text), static_cast<int>(random.Below(3))});
   }
   return corpus;
+}
+
+bool WriteCorpusFile(const char* path, const std::vector<LabelledCase>& cases) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  for (const LabelledCase& entry : cases) {
+    std::fprintf(file, "%s\t%d\t%s\n", entry.label.c_str(), entry.c.degree_mode,
+                 entry.c.expression.c_str());
+  }
+  return std::fclose(file) == 0;
+}
+
+std::vector<LabelledCase> ReadCorpusFile(const char* path) {
+  std::vector<LabelledCase> cases;
+  for (const std::string& line : ReadLines(path)) {
+    const size_t first = line.find('\t'), second = line.find('\t', first + 1);
+    if (second == std::string::npos) return {};
+    cases.push_back({line.substr(0, first),
+                     {line.substr(second + 1), false, std::atoi(line.c_str() + first + 1)}});
+  }
+  return cases;
+}
+
+std::vector<std::string> ReadLines(const char* path) {
+  std::vector<std::string> lines;
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return lines;
+  std::string line;
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+    } else {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  std::fclose(file);
+  return lines;
 }

@@ -18,5 +18,18 @@ struct CorpusCase {
 
 std::vector<CorpusCase> GenerateCorpus(uint64_t seed, size_t count);
 
+// A corpus kept in a file, one case a line: "label<TAB>degree mode<TAB>expression"; the
+// label names what the case checks (a routine, for the corpus of mathematical routines).
+// Cases from a file are never exact.
+struct LabelledCase {
+  std::string label;
+  CorpusCase c;
+};
+bool WriteCorpusFile(const char* path, const std::vector<LabelledCase>& cases);
+std::vector<LabelledCase> ReadCorpusFile(const char* path);  // empty when unreadable
+
+// The lines of a text file, without their line ends.
+std::vector<std::string> ReadLines(const char* path);
+
 // True when the text names none of those routines.
 bool IsExact(const std::string& expression);

@@ -137,9 +137,8 @@ bool LinesAgree(const std::string& expected, const std::string& actual, bool exa
   const std::vector<std::string> e = Fields(expected), a = Fields(actual);
   if (e.size() != 3 || a.size() != 3 || e[1] != a[1] || e[2] != a[2]) return false;
   if (e[0] == a[0]) return true;
-  // Both reals: NaN against NaN, or the same to nine significant digits. The routines of
-  // the Windows runtime reduce large trigonometric arguments with a short pi and run in
-  // the precision the host set for the x87 unit, so more than the last bits may differ.
+  // Both reals: NaN against NaN, or the same to nine significant digits: the check where
+  // no reference says how far the platforms' routines may be off.
   if (e[0].compare(0, 3, "04 ") != 0 || a[0].compare(0, 3, "04 ") != 0) return false;
   const std::string x = e[0].substr(3), y = a[0].substr(3);
   if (IsNaNBits(x) || IsNaNBits(y)) return IsNaNBits(x) && IsNaNBits(y);

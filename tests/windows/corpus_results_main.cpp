@@ -1,6 +1,6 @@
-// Runs the agreement corpus through the Linux build of the library and writes one line
-// per case: the expectations the Windows DLL is checked against.
-//   vantrel_corpus_results OUTPUT
+// Runs the agreement corpus, or the corpus in a file, through the Linux build of the
+// library and writes one line per case: the expectations the Windows DLL is checked against.
+//   vantrel_corpus_results OUTPUT [CASES]
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,9 +33,19 @@ void DrainStandardError(std::vector<std::string>& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT [CASES]\n", argv[0]);
     return 2;
+  }
+  std::vector<CorpusCase> cases;
+  if (argc == 2) {
+    cases = GenerateCorpus(kCorpusSeed, kCorpusSize);
+  } else {
+    for (const LabelledCase& entry : ReadCorpusFile(argv[2])) cases.push_back(entry.c);
+    if (cases.empty()) {
+      std::fprintf(stderr, "%s: no cases in %s\n", argv[0], argv[2]);
+      return 1;
+    }
   }
   FILE* output = std::fopen(argv[1], "wb");
   FILE* capture = std::tmpfile();
@@ -43,7 +53,7 @@ int main(int argc, char** argv) {
     std::perror("vantrel_corpus_results");
     return 1;
   }
-  for (const CorpusCase& c : GenerateCorpus(kCorpusSeed, kCorpusSize)) {
+  for (const CorpusCase& c : cases) {
     std::fprintf(output, "%s\n", RunCorpusCase(&Eval, c, DrainStandardError).c_str());
   }
   return std::fclose(output) == 0 ? 0 : 1;
