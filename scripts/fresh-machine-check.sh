@@ -83,17 +83,17 @@ done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 step "a fresh clone of $branch"
-git -C "$repo" bundle create "$root/root/vantrel.bundle" "$branch"
+git -C "$repo" bundle create "$root/srv/vantrel.bundle" "$branch"
 clone_options=()
 [ "$branch" = HEAD ] || clone_options=(--branch "$branch")
 chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  git clone "${clone_options[@]}" /root/vantrel.bundle /root/vantrel
+  git clone "${clone_options[@]}" /srv/vantrel.bundle /srv/vantrel
 
 in_clone() {  # runs one README command in the clone, as a login shell of root would
   printf '\n$ %s\n' "$1"
   chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c "cd /root/vantrel && $1"
+    bash -c "cd /srv/vantrel && $1"
 }
 
 step "the README's first command"
