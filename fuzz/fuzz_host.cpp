@@ -30,7 +30,7 @@ Meaning MeaningOf(const value_t& v) {
 bool IsName(const value_t& v) { return (v.kind & VT_KIND_NAME) == VT_KIND_NAME; }
 bool IsNumber(const value_t& v) { return v.kind == VT_INT || v.kind == VT_REAL; }
 
-constexpr std::string_view kErrorCodes = "!\"#$%AB";
+constexpr std::string_view kErrorCodes = "!\"#$%&AB";
 
 bool IsLibraryError(const value_t& v) {
   return v.kind == VT_KIND_ERROR && std::memcmp(v.error_text, "Error", 6) == 0 && v.code != 0 &&
@@ -63,6 +63,8 @@ bool FitsAt(uint8_t code, std::string_view text, size_t k) {
       return c == '\0' || IsIn(c, ")}]");
     case '%':
       return IsDigit(c) || c == '.' || (k >= 2 && text.substr(k - 2, 2) == "0x");
+    case '&':
+      return true;  // memory may run out wherever the reading stands
     default:
       return false;
   }
