@@ -49,8 +49,8 @@ class Value {
   // The number as an operator reads its operand: a real's rval, else an integer's ival;
   // 0 for any other kind.
   double as_double() const {
-    if (record_.kind & VANTREL_VT_REAL) return record_.rval;
-    if (record_.kind & VANTREL_VT_INT) return record_.ival;
+    if (is_real()) return record_.rval;
+    if (is_integer()) return record_.ival;
     return 0.0;
   }
 
@@ -58,8 +58,8 @@ class Value {
   // zero and wrapped to 32 bits (2^32 + 1 gives 1); 0 for NaN, an infinity, a magnitude of
   // 2^63 or more and any other kind.
   std::int32_t as_integer() const {
-    if (record_.kind & VANTREL_VT_INT) return record_.ival;
-    if (!(record_.kind & VANTREL_VT_REAL)) return 0;
+    if (is_integer()) return record_.ival;
+    if (!is_real()) return 0;
     constexpr double kLimit = 9223372036854775808.0;  // 2^63
     const double r = record_.rval;
     if (!(r > -kLimit && r < kLimit)) return 0;  // NaN fails both comparisons

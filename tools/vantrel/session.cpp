@@ -1,6 +1,5 @@
 #include "session.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "builtin_variables.h"
@@ -53,9 +52,8 @@ std::string Session::Prompt() const { return store_.degrees() ? "deg> " : "> "; 
 
 bool Session::RunCommand(std::string_view command) {
   // The one command with an argument, after a blank.
-  const std::string_view after_digits = command.substr(std::min(command.size(), kDigits.size()));
-  if (command.starts_with(kDigits) && (after_digits.empty() || after_digits.front() == ' ')) {
-    return SetDigits(TrimBlanks(after_digits));
+  if (command == kDigits || command.starts_with(":digits ")) {
+    return SetDigits(TrimBlanks(command.substr(kDigits.size())));
   }
   if (command == ":deg") {
     store_.set_degrees(true);
