@@ -70,5 +70,5 @@ corpora='LinuxAgreement|MathRoutines'
 ctest --test-dir "$base/tests" --output-on-failure --parallel "$jobs" --timeout 300 -E "$corpora" </dev/null
 # The corpora print what they found (errors per routine, results that differ from Linux).
 echo "windows-test: the corpora against Linux and the references"
-ctest --test-dir "$base/tests" --verbose --timeout 300 -R "$corpora" </dev/null |
+ctest --test-dir "$base/tests" --verbose --timeout 300 --no-tests=error -R "$corpora" </dev/null |
   sed -n -e 's/^[0-9]*: //p' -e '/tests passed\|tests failed/p'

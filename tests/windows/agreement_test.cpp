@@ -167,7 +167,9 @@ void CompareCorpus(const std::vector<CorpusCase>& corpus, const std::vector<std:
 TEST(LinuxAgreement, GeneratedCorpus) {
   const std::string path = LinuxResult("corpus.txt");
   if (path.empty()) GTEST_SKIP() << "VANTREL_LINUX_RESULTS names no Linux results";
-  const std::vector<Reference> references = ReadReferences(LinuxResult("corpus_reference.txt"));
+  const std::string reference_path = LinuxResult("corpus_reference.txt");
+  const std::vector<Reference> references = ReadReferences(reference_path);
+  ASSERT_TRUE(reference_path.empty() || !references.empty()) << reference_path << " does not parse";
   if (references.empty()) std::printf("no reference: platform routines compared to nine digits\n");
   CompareCorpus(GenerateCorpus(kCorpusSeed, kCorpusSize), ReadLines(path.c_str()), references, {}, true);
 }

@@ -408,8 +408,8 @@ TEST_P(FloatEdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
     const FloatState after = ReadFloatState();
     SetFloatState(saved.x87_control, saved.mxcsr);
     // The integer cases leave bytes 12 to 15 unspecified.
-    if (expected.kind == VT_INT) expected = Integer(expected.ival);
-    if (got.kind == VT_INT) got = Integer(got.ival);
+    if (expected.kind == VANTREL_VT_INT) expected = Integer(expected.ival);
+    if (got.kind == VANTREL_VT_INT) got = Integer(got.ival);
     EXPECT_EQ(got.kind, expected.kind) << text;
     EXPECT_EQ(std::memcmp(&got.rval, &expected.rval, 8), 0) << text;
     EXPECT_EQ(after, host) << text;
@@ -427,11 +427,7 @@ FloatState seen_by_assign;
 value_t VANTREL_CALLBACK StateRecordingLookup(const char*) {
   __asm__ __volatile__("fwait");
   seen_by_lookup = ReadFloatState();
-  value_t v;
-  std::memset(&v, 0, sizeof v);
-  v.kind = VT_INT;
-  v.ival = 3;
-  return v;
+  return Integer(3);
 }
 
 void VANTREL_CALLBACK StateRecordingAssign(const char*, value_t) {
