@@ -1,4 +1,5 @@
-// Vantrel against fparser and muparser, one-shot: each call parses and evaluates.
+// Vantrel against fparser, muparser and tinyexpr: one-shot, each call parsing and
+// evaluating, and prepared, each call evaluating what was parsed once.
 //
 //   vantrel_bench [--corpus=FILE] [--public=FILE]... [--plot-data=FILE] [--no-linear]
 //                 [Google Benchmark flags]

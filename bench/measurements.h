@@ -9,10 +9,25 @@
 
 namespace bench {
 
-enum Library : int { kVantrel, kFparser, kMuparser, kMuparserPrepared, kLibraryCount };
+// One-shot (each call parses), then the prepared forms (parsed once, each call evaluates).
+enum Library : int {
+  kVantrel,
+  kFparser,
+  kMuparser,
+  kMuparserPrepared,
+  kVantrelPrepared,
+  kFparserPrepared,
+  kTinyexprPrepared,
+  kLibraryCount
+};
 
 inline constexpr std::array<const char*, kLibraryCount> kLibraryNames = {
-    "vantrel", "fparser", "muparser", "muparser-prepared"};
+    "vantrel",          "fparser",          "muparser",         "muparser-prepared",
+    "vantrel-prepared", "fparser-prepared", "tinyexpr-prepared"};
+
+// The prepared forms that the whole-corpus loop of prepared expressions takes in turns.
+inline constexpr std::array<Library, 4> kPreparedLibraries = {
+    kVantrelPrepared, kFparserPrepared, kMuparserPrepared, kTinyexprPrepared};
 
 struct Measurement {
   bool parses = false;
@@ -28,9 +43,15 @@ struct ExpressionRow {
 struct CorpusResult {
   std::string name;
   std::vector<ExpressionRow> rows;
-  // The whole corpus evaluated in one loop, over the lines that every library parses.
+  // The whole corpus evaluated in one loop, over the lines that every one-shot library
+  // parses, and over the lines that every prepared form parses.
   size_t common_lines = 0;
-  std::array<double, kLibraryCount> whole_ns_per_call{NAN, NAN, NAN, NAN};
+  size_t prepared_common_lines = 0;
+  std::array<double, kLibraryCount> whole_ns_per_call = [] {
+    std::array<double, kLibraryCount> unmeasured;
+    unmeasured.fill(NAN);
+    return unmeasured;
+  }();
   // The host's lookups alone, replayed as Vantrel makes them over those lines: the part
   // of Vantrel's time that belongs to the host, which no evaluator calling back avoids.
   double host_ns_per_call = NAN;
@@ -38,6 +59,8 @@ struct CorpusResult {
   // Vantrel in the same loop with the host's answers played back, not searched for: its
   // own time, the host's search taken out.
   double own_ns_per_call = NAN;
+  // The same for the prepared program, in the turns of the prepared forms.
+  double prepared_own_ns_per_call = NAN;
 };
 
 struct LinearCase {

@@ -51,4 +51,22 @@ MuparserPrepared::MuparserPrepared(const std::string& expression) {
   }
 }
 
+FparserPrepared::FparserPrepared(const std::string& expression) {
+  FillValues(values_);
+  parsed_ = parser_.Parse(expression, VariableList()) < 0;
+  if (parsed_) parser_.Optimize();
+}
+
+#if defined(VANTREL_BENCH_TINYEXPR)
+TinyexprPrepared::TinyexprPrepared(const std::string& expression) {
+  FillValues(values_);
+  std::array<te_variable, kVariables.size()> variables{};
+  for (size_t i = 0; i < kVariables.size(); ++i) {
+    variables[i] = {kVariables[i].name, &values_[i], TE_VARIABLE, nullptr};
+  }
+  int error = 0;
+  expression_ = te_compile(expression.c_str(), variables.data(), int(variables.size()), &error);
+}
+#endif
+
 }  // namespace bench

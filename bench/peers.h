@@ -1,9 +1,15 @@
-// The two peer libraries, used the way a program that evaluates each expression once
-// would use them, plus muparser evaluating an expression it has already parsed.
+// The peer libraries, used the way a program that evaluates each expression once would
+// use them, and each one's compiled form, as a program that evaluates one expression many
+// times uses it: fparser after Parse and Optimize, muparser after SetExpr, tinyexpr (when
+// the benchmark is built with it) after te_compile, every one with its variables bound by
+// address, its fastest way.
 #pragma once
 
 #include <fparser.hh>
 #include <muParser.h>
+#if defined(VANTREL_BENCH_TINYEXPR)
+#include <tinyexpr.h>
+#endif
 
 #include <array>
 #include <memory>
@@ -48,6 +54,55 @@ class MuparserPrepared {
   mu::Parser parser_;
   std::array<double, kVariables.size()> values_;
   bool parsed_ = false;
+};
+
+// fparser with the expression parsed and optimised once: each Eval runs its bytecode.
+class FparserPrepared {
+ public:
+  explicit FparserPrepared(const std::string& expression);
+  bool parsed() const { return parsed_; }
+  double Evaluate() { return parser_.Eval(values_.data()); }
+
+ private:
+  FunctionParser parser_;
+  std::array<double, kVariables.size()> values_;
+  bool parsed_ = false;
+};
+
+#if defined(VANTREL_BENCH_TINYEXPR)
+// tinyexpr with the expression compiled once, its variables bound by address.
+class TinyexprPrepared {
+ public:
+  explicit TinyexprPrepared(const std::string& expression);
+  ~TinyexprPrepared() { te_free(expression_); }
+  TinyexprPrepared(const TinyexprPrepared&) = delete;
+  TinyexprPrepared& operator=(const TinyexprPrepared&) = delete;
+  bool parsed() const { return expression_ != nullptr; }
+  double Evaluate() const { return te_eval(expression_); }
+
+ private:
+  std::array<double, kVariables.size()> values_;
+  te_expr* expression_ = nullptr;
+};
+#endif
+
+// Vantrel with the expression prepared once: each run calls the benchmark's lookup for
+// every name, as Eval does.
+class VantrelPrepared {
+ public:
+  explicit VantrelPrepared(const std::string& expression) {
+    vantrel_prepare(expression.c_str(), &program_);
+  }
+  ~VantrelPrepared() { vantrel_release(program_); }
+  VantrelPrepared(const VantrelPrepared&) = delete;
+  VantrelPrepared& operator=(const VantrelPrepared&) = delete;
+  bool parsed() const { return program_ != nullptr; }
+  value_t Evaluate(lookup_t lookup = LookupVariable) const {
+    return vantrel_run(program_, lookup, nullptr);
+  }
+
+ private:
+  vantrel_program_t* program_ = nullptr;
 };
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <cmath>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -118,6 +119,73 @@ bool PrintCorpus(std::ostream& out, const CorpusResult& corpus) {
   return fp_met && mu_met && none_slower && all_allocation_free;
 }
 
+// The prepared forms: per line and for the whole corpus in turns, with the slowest line
+// against each peer. The target: a run of Vantrel's program faster than each peer's
+// compiled form over the whole corpus.
+bool PrintPrepared(std::ostream& out, const CorpusResult& corpus) {
+  constexpr std::array<Library, 3> kPeers = {kFparserPrepared, kMuparserPrepared,
+                                             kTinyexprPrepared};
+  char line[512];
+  out << "\n== " << corpus.name << ", prepared: parsed once, then each call evaluates ==\n";
+  std::snprintf(line, sizeof line, "%4s %10s %10s %10s %10s %6s %6s %6s %7s  %s\n", "#",
+                "vantrel", "fparser", "muparser", "tinyexpr", "fp/vt", "mu/vt", "te/vt", "allocs",
+                "expression");
+  out << line;
+  std::array<double, 3> slowest{INFINITY, INFINITY, INFINITY};
+  std::array<size_t, 3> slowest_line{};
+  bool all_allocation_free = true;
+  for (size_t i = 0; i < corpus.rows.size(); ++i) {
+    const auto& m = corpus.rows[i].by_library;
+    const Measurement& vt = m[kVantrelPrepared];
+    if (!vt.parses) continue;
+    all_allocation_free = all_allocation_free && vt.allocations == 0;
+    std::array<double, 3> ratio{};
+    for (size_t p = 0; p < kPeers.size(); ++p) {
+      const Measurement& peer = m[kPeers[p]];
+      ratio[p] = peer.parses ? peer.ns_per_call / vt.ns_per_call : NAN;
+      if (ratio[p] < slowest[p]) {
+        slowest[p] = ratio[p];
+        slowest_line[p] = i + 1;
+      }
+    }
+    auto ns = [&](Library library) {
+      return Format("%.1f", m[library].parses ? m[library].ns_per_call : NAN);
+    };
+    std::snprintf(line, sizeof line, "%4zu %10s %10s %10s %10s %6s %6s %6s %7llu  %s\n", i + 1,
+                  ns(kVantrelPrepared).c_str(), ns(kFparserPrepared).c_str(),
+                  ns(kMuparserPrepared).c_str(), ns(kTinyexprPrepared).c_str(),
+                  Format("%.2f", ratio[0]).c_str(), Format("%.2f", ratio[1]).c_str(),
+                  Format("%.2f", ratio[2]).c_str(), static_cast<unsigned long long>(vt.allocations),
+                  Shorten(corpus.rows[i].text, 60).c_str());
+    out << line;
+  }
+  const auto& whole = corpus.whole_ns_per_call;
+  std::snprintf(line, sizeof line,
+                "Whole corpus, the prepared forms in turn over the %zu lines all parse, ns/call:\n"
+                "  vantrel %.1f   fparser %.1f   muparser %.1f   tinyexpr %s\n",
+                corpus.prepared_common_lines, whole[kVantrelPrepared], whole[kFparserPrepared],
+                whole[kMuparserPrepared], Format("%.1f", whole[kTinyexprPrepared]).c_str());
+  out << line;
+  std::snprintf(line, sizeof line,
+                "  Vantrel with the host's answers played back instead of searched for: %.1f\n",
+                corpus.prepared_own_ns_per_call);
+  out << line;
+  bool met = all_allocation_free;
+  out << "Targets:\n";
+  for (size_t p = 0; p < kPeers.size(); ++p) {
+    const double ratio = whole[kPeers[p]] / whole[kVantrelPrepared];
+    if (std::isnan(ratio)) continue;  // tinyexpr left out of the build
+    met = met && ratio > 1.0;
+    std::snprintf(line, sizeof line,
+                  "  %.2fx faster than %s (target > 1x): %s; slowest line #%zu at %.2fx\n", ratio,
+                  kLibraryNames[kPeers[p]], Verdict(ratio > 1.0), slowest_line[p], slowest[p]);
+    out << line;
+  }
+  std::snprintf(line, sizeof line, "  no allocation in a run: %s\n", Verdict(all_allocation_free));
+  out << line;
+  return met;
+}
+
 bool PrintLinearCases(std::ostream& out, const Suite& suite) {
   if (suite.linear_cases().empty()) return true;
   char line[256];
@@ -147,7 +215,10 @@ bool PrintLinearCases(std::ostream& out, const Suite& suite) {
 
 bool PrintReport(std::ostream& out, const Suite& suite) {
   bool met = true;
-  for (const CorpusResult& corpus : suite.corpora()) met = PrintCorpus(out, corpus) && met;
+  for (const CorpusResult& corpus : suite.corpora()) {
+    met = PrintCorpus(out, corpus) && met;
+    met = PrintPrepared(out, corpus) && met;
+  }
   met = PrintLinearCases(out, suite) && met;
   out << "\nAll targets " << (met ? "met" : "NOT met") << ".\n";
   return met;

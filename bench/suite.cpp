@@ -110,6 +110,7 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
   CorpusResult& result = corpora_.emplace_back();
   result.name = corpus.name;
   std::vector<const std::string*> common;
+  const size_t first_line = prepared_.size();
 
   for (const std::string& text : corpus.expressions) {
     ExpressionRow& row = result.rows.emplace_back();
@@ -121,6 +122,17 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
     auto prepared = std::make_unique<MuparserPrepared>(text);
     row.by_library[kMuparserPrepared].parses = prepared->parsed();
     prepared_.push_back(std::move(prepared));
+    auto vantrel = std::make_unique<VantrelPrepared>(text);
+    row.by_library[kVantrelPrepared].parses = vantrel->parsed();
+    vantrel_prepared_.push_back(std::move(vantrel));
+    auto fparser = std::make_unique<FparserPrepared>(text);
+    row.by_library[kFparserPrepared].parses = fparser->parsed();
+    fparser_prepared_.push_back(std::move(fparser));
+#if defined(VANTREL_BENCH_TINYEXPR)
+    auto tinyexpr = std::make_unique<TinyexprPrepared>(text);
+    row.by_library[kTinyexprPrepared].parses = tinyexpr->parsed();
+    tinyexpr_prepared_.push_back(std::move(tinyexpr));
+#endif
   }
 
   for (size_t i = 0; i < result.rows.size(); ++i) {
@@ -155,9 +167,12 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
                });
     }
     bool everywhere = true;
-    for (const Measurement& each : row.by_library) everywhere = everywhere && each.parses;
+    for (Library library : {kVantrel, kFparser, kMuparser, kMuparserPrepared}) {
+      everywhere = everywhere && m[library].parses;
+    }
     if (everywhere) common.push_back(&text);
   }
+  AddPrepared(result, first_line);
 
   result.common_lines = common.size();
   if (common.empty()) return result;
@@ -174,47 +189,24 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
   for (const auto& name : *names) answers->push_back(LookupVariable(name.data()));
 
   // The lines all run in one loop, so that each call follows a different expression. The
-  // three libraries take turns of about two milliseconds each (as many passes over the
-  // lines as fit), in an order that rotates from one round to the next, and every turn is
-  // timed: the ratios then compare turns made within milliseconds of each other, whatever
-  // the machine's speed does meanwhile, and a turn is long enough that the caches and
-  // branch predictors the other libraries left behind count for little. A fourth turn
-  // runs Vantrel with the host's answers played back from a tape instead of searched
-  // for: what remains is Vantrel's own time.
-  PairedPasses& paired = paired_.emplace_back();
-  paired.result = &result;
-  paired.calls_per_pass = calls;
-  Register(prefix + "in-turn", nullptr, calls, [common, answers, &paired](benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    constexpr std::array<void (*)(const std::string&), 4> kCalls = {
-        CallVantrel, CallFparser, CallMuparser, CallVantrelWithTape};
-    auto pass = [&](size_t library) {
-      PlayTape(*answers);
-      for (const std::string* text : common) kCalls[library](*text);
-    };
-    auto elapsed_ns = [](Clock::time_point start) {
-      return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    };
-    if (paired.passes_per_turn[0] == 0) {
-      for (size_t library = 0; library < kCalls.size(); ++library) {
-        pass(library);  // warm up, then time one pass
-        const Clock::time_point start = Clock::now();
-        pass(library);
-        paired.passes_per_turn[library] =
-            std::max<uint64_t>(1, static_cast<uint64_t>(kTurnNs / std::max(1.0, elapsed_ns(start))));
-      }
-    }
-    for (auto _ : state) {
-      for (size_t turn = 0; turn < kCalls.size(); ++turn) {
-        const size_t library = (paired.rounds + turn) % kCalls.size();
-        const Clock::time_point start = Clock::now();
-        for (uint64_t i = 0; i < paired.passes_per_turn[library]; ++i) pass(library);
-        paired.ns[library] += elapsed_ns(start);
-        paired.passes[library] += paired.passes_per_turn[library];
-      }
-      ++paired.rounds;
-    }
-  });
+  // three libraries take turns (see RegisterInTurns). A fourth turn runs Vantrel with the
+  // host's answers played back from a tape instead of searched for: what remains is
+  // Vantrel's own time.
+  InTurns& in_turns = in_turns_.emplace_back();
+  in_turns.calls_per_pass = calls;
+  constexpr std::array<void (*)(const std::string&), 4> kCalls = {
+      CallVantrel, CallFparser, CallMuparser, CallVantrelWithTape};
+  const std::array<double*, 4> times = {&result.whole_ns_per_call[kVantrel],
+                                        &result.whole_ns_per_call[kFparser],
+                                        &result.whole_ns_per_call[kMuparser],
+                                        &result.own_ns_per_call};
+  for (size_t turn = 0; turn < kCalls.size(); ++turn) {
+    in_turns.turns.push_back({times[turn], [common, answers, call = kCalls[turn]] {
+                                PlayTape(*answers);
+                                for (const std::string* text : common) call(*text);
+                              }});
+  }
+  RegisterInTurns(prefix + "in-turn", in_turns);
 
   // The same lookups, made through a pointer as Eval makes them, with nothing around them.
   Register(prefix + "host-lookups", &result.host_ns_per_call, calls,
@@ -229,6 +221,121 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
              }
            });
   return result;
+}
+
+// The libraries take turns of about two milliseconds each (as many passes over the lines
+// as fit), in an order that rotates from one round to the next, and every turn is timed:
+// the ratios then compare turns made within milliseconds of each other, whatever the
+// machine's speed does meanwhile, and a turn is long enough that the caches and branch
+// predictors the other libraries left behind count for little.
+void Suite::RegisterInTurns(const std::string& name, InTurns& in_turns) {
+  Register(name, nullptr, in_turns.calls_per_pass, [&in_turns](benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto elapsed_ns = [](Clock::time_point start) {
+      return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    };
+    std::vector<PairedPasses>& turns = in_turns.turns;
+    if (turns[0].passes_per_turn == 0) {
+      for (PairedPasses& turn : turns) {
+        turn.pass();  // warm up, then time one pass
+        const Clock::time_point start = Clock::now();
+        turn.pass();
+        turn.passes_per_turn =
+            std::max<uint64_t>(1, static_cast<uint64_t>(kTurnNs / std::max(1.0, elapsed_ns(start))));
+      }
+    }
+    for (auto _ : state) {
+      for (size_t i = 0; i < turns.size(); ++i) {
+        PairedPasses& turn = turns[(in_turns.rounds + i) % turns.size()];
+        const Clock::time_point start = Clock::now();
+        for (uint64_t pass = 0; pass < turn.passes_per_turn; ++pass) turn.pass();
+        turn.ns += elapsed_ns(start);
+        turn.passes += turn.passes_per_turn;
+      }
+      ++in_turns.rounds;
+    }
+  });
+}
+
+// The prepared forms: one benchmark per line and form, and the whole corpus in turns over
+// the lines that every form prepares. Vantrel's run calls the benchmark's lookup for every
+// name; the peers read their variables by address.
+void Suite::AddPrepared(CorpusResult& result, size_t first_line) {
+  std::vector<const VantrelPrepared*> vantrel;
+  auto answers = std::make_shared<std::vector<value_t>>();
+  std::vector<FparserPrepared*> fparser;
+  std::vector<MuparserPrepared*> muparser;
+#if defined(VANTREL_BENCH_TINYEXPR)
+  std::vector<const TinyexprPrepared*> tinyexpr;
+#endif
+  for (size_t i = 0; i < result.rows.size(); ++i) {
+    const size_t line = first_line + i;
+    Measurement* m = result.rows[i].by_library.data();
+    const std::string prefix = result.name + "/" + std::to_string(i + 1) + "/";
+    const VantrelPrepared* vt = vantrel_prepared_[line].get();
+    FparserPrepared* fp = fparser_prepared_[line].get();
+    if (m[kVantrelPrepared].parses) {
+      m[kVantrelPrepared].allocations = CountAllocations([&] { vt->Evaluate(); });
+      Register(prefix + "vantrel-prepared", &m[kVantrelPrepared].ns_per_call, 1,
+               [vt](benchmark::State& state) {
+                 for (auto _ : state) benchmark::DoNotOptimize(vt->Evaluate());
+               });
+    }
+    if (m[kFparserPrepared].parses) {
+      m[kFparserPrepared].allocations = CountAllocations([&] { fp->Evaluate(); });
+      Register(prefix + "fparser-prepared", &m[kFparserPrepared].ns_per_call, 1,
+               [fp](benchmark::State& state) {
+                 for (auto _ : state) benchmark::DoNotOptimize(fp->Evaluate());
+               });
+    }
+    bool everywhere = m[kVantrelPrepared].parses && m[kFparserPrepared].parses &&
+                      m[kMuparserPrepared].parses;
+#if defined(VANTREL_BENCH_TINYEXPR)
+    const TinyexprPrepared* te = tinyexpr_prepared_[line].get();
+    if (m[kTinyexprPrepared].parses) {
+      m[kTinyexprPrepared].allocations = CountAllocations([&] { te->Evaluate(); });
+      Register(prefix + "tinyexpr-prepared", &m[kTinyexprPrepared].ns_per_call, 1,
+               [te](benchmark::State& state) {
+                 for (auto _ : state) benchmark::DoNotOptimize(te->Evaluate());
+               });
+    }
+    everywhere = everywhere && m[kTinyexprPrepared].parses;
+    if (everywhere) tinyexpr.push_back(te);
+#endif
+    if (!everywhere) continue;
+    for (const auto& name : LookupsOf(result.rows[i].text)) {
+      answers->push_back(LookupVariable(name.data()));
+    }
+    vantrel.push_back(vt);
+    fparser.push_back(fp);
+    muparser.push_back(prepared_[line].get());
+  }
+  result.prepared_common_lines = vantrel.size();
+  if (vantrel.empty()) return;
+
+  InTurns& in_turns = in_turns_.emplace_back();
+  in_turns.calls_per_pass = static_cast<double>(vantrel.size());
+  double* const times = result.whole_ns_per_call.data();
+  in_turns.turns.push_back({times + kVantrelPrepared, [vantrel] {
+                              for (const VantrelPrepared* p : vantrel) benchmark::DoNotOptimize(p->Evaluate());
+                            }});
+  in_turns.turns.push_back({times + kFparserPrepared, [fparser] {
+                              for (FparserPrepared* p : fparser) benchmark::DoNotOptimize(p->Evaluate());
+                            }});
+  in_turns.turns.push_back({times + kMuparserPrepared, [muparser] {
+                              for (MuparserPrepared* p : muparser) benchmark::DoNotOptimize(p->Evaluate());
+                            }});
+  // A fifth turn with the host's answers played back from a tape: Vantrel's own time.
+  in_turns.turns.push_back({&result.prepared_own_ns_per_call, [vantrel, answers] {
+                              PlayTape(*answers);
+                              for (const VantrelPrepared* p : vantrel) benchmark::DoNotOptimize(p->Evaluate(TapeLookup));
+                            }});
+#if defined(VANTREL_BENCH_TINYEXPR)
+  in_turns.turns.push_back({times + kTinyexprPrepared, [tinyexpr] {
+                              for (const TinyexprPrepared* p : tinyexpr) benchmark::DoNotOptimize(p->Evaluate());
+                            }});
+#endif
+  RegisterInTurns(result.name + "/all/prepared-in-turn", in_turns);
 }
 
 LinearCase& Suite::AddLinearCase(const std::string& shape, std::string short_text,
@@ -254,15 +361,12 @@ LinearCase& Suite::AddLinearCase(const std::string& shape, std::string short_tex
 }
 
 void Suite::Collect() {
-  for (const PairedPasses& paired : paired_) {
-    auto per_call = [&](size_t turn) {
-      if (paired.passes[turn] == 0) return static_cast<double>(NAN);
-      return paired.ns[turn] / static_cast<double>(paired.passes[turn]) / paired.calls_per_pass;
-    };
-    for (Library library : {kVantrel, kFparser, kMuparser}) {
-      paired.result->whole_ns_per_call[library] = per_call(library);
+  for (const InTurns& in_turns : in_turns_) {
+    for (const PairedPasses& turn : in_turns.turns) {
+      *turn.ns_per_call = turn.passes == 0 ? static_cast<double>(NAN)
+                                           : turn.ns / static_cast<double>(turn.passes) /
+                                                 in_turns.calls_per_pass;
     }
-    paired.result->own_ns_per_call = per_call(3);
   }
   for (auto& [name, times] : reported_) {
     const auto target = targets_.find(name);

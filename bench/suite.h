@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,26 +50,37 @@ class Suite {
     double calls_per_iteration;
   };
   // The whole corpus in turns (vantrel, fparser, muparser, and vantrel answered from a
-  // tape): each turn's time and passes summed over all rounds, whichever repetition they
-  // fell in.
+  // tape; or the prepared forms): each turn's time and passes summed over all rounds,
+  // whichever repetition they fell in.
   struct PairedPasses {
-    CorpusResult* result = nullptr;
+    double* ns_per_call;  // per turn, where its time goes
+    std::function<void()> pass;
+    uint64_t passes_per_turn = 0;  // set on the first run
+    double ns = 0;
+    uint64_t passes = 0;
+  };
+  struct InTurns {
+    std::vector<PairedPasses> turns;
     double calls_per_pass = 0;
-    std::array<uint64_t, 4> passes_per_turn{};  // set on the first run
-    std::array<double, 4> ns{};
-    std::array<uint64_t, 4> passes{};
     uint64_t rounds = 0;
   };
 
   template <typename Fn>
   void Register(const std::string& name, double* ns_per_call, double calls, Fn&& fn);
+  void RegisterInTurns(const std::string& name, InTurns& in_turns);
+  void AddPrepared(CorpusResult& result, size_t first_line);
 
   double min_time_;
   std::deque<CorpusResult> corpora_;  // a deque keeps the addresses the benchmarks hold
   std::deque<LinearCase> linear_;
-  std::deque<PairedPasses> paired_;
+  std::deque<InTurns> in_turns_;
   std::deque<std::string> texts_;
   std::vector<std::unique_ptr<MuparserPrepared>> prepared_;
+  std::vector<std::unique_ptr<VantrelPrepared>> vantrel_prepared_;
+  std::vector<std::unique_ptr<FparserPrepared>> fparser_prepared_;
+#if defined(VANTREL_BENCH_TINYEXPR)
+  std::vector<std::unique_ptr<TinyexprPrepared>> tinyexpr_prepared_;
+#endif
   std::map<std::string, Target> targets_;
   std::map<std::string, std::vector<double>> reported_;
   std::unique_ptr<benchmark::BenchmarkReporter> reporter_;

@@ -262,13 +262,16 @@ struct Outcome {
   std::string failure;
 };
 
-Outcome RunScripted(const char* text, const uint8_t* script, size_t script_size) {
+// Runs text through Eval, or the program prepared from it where one is given.
+Outcome RunScripted(const char* text, const vantrel_program_t* program, const uint8_t* script,
+                    size_t script_size) {
   ScriptedHost host(script, script_size);
   ScriptedHost* const outer = current_host;
   current_host = &host;
   Outcome outcome;
   try {
-    outcome.result = Eval(text, ScriptedLookup, ScriptedAssign);
+    outcome.result = program ? vantrel_run(program, ScriptedLookup, ScriptedAssign)
+                             : Eval(text, ScriptedLookup, ScriptedAssign);
   } catch (const HostThrow& thrown) {
     outcome.threw = true;
     if (thrown.call != host.throw_at()) outcome.failure = "the host's exception came out changed";
@@ -299,7 +302,6 @@ std::string CheckResult(const Outcome& outcome, std::string_view text) {
 }
 
 bool SameMeaning(const value_t& a, const value_t& b) { return MeaningOf(a) == MeaningOf(b); }
-
 std::string Hex(const value_t& v) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -308,6 +310,38 @@ std::string Hex(const value_t& v) {
     out += digits[b & 15];
   }
   return out;
+}
+
+bool SameBytes(const value_t& a, const value_t& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The text prepared once and run like Eval, with the same script: the same 16 bytes, the
+// same callback calls and the same exception; a text that cannot be prepared gives Eval's
+// error result.
+std::string CheckPrepared(const char* text, const Outcome& evaluated, const uint8_t* script,
+                          size_t script_size) {
+  vantrel_program_t* program = nullptr;
+  const value_t prepared = vantrel_prepare(text, &program);
+  if (!program) {
+    if (prepared.kind != VT_KIND_ERROR) return "a text failed to prepare without an error result";
+    if (!SameBytes(prepared, Eval(text, nullptr, nullptr))) {
+      return "preparation failed with another error than Eval's";
+    }
+    return "";
+  }
+  std::string failure;
+  for (int run = 0; run < 2 && failure.empty(); ++run) {  // a program runs alike every time
+    const Outcome outcome = RunScripted(text, program, script, script_size);
+    if (!outcome.failure.empty()) {
+      failure = "prepared: " + outcome.failure;
+    } else if (outcome.threw != evaluated.threw || outcome.calls != evaluated.calls ||
+               outcome.digest != evaluated.digest) {
+      failure = "the prepared program made other callback calls than Eval";
+    } else if (!outcome.threw && !SameBytes(outcome.result, evaluated.result)) {
+      failure = "the prepared program gave " + Hex(outcome.result) + ", Eval " + Hex(evaluated.result);
+    }
+  }
+  vantrel_release(program);
+  return failure;
 }
 
 }  // namespace
@@ -324,19 +358,24 @@ std::string CheckEvaluation(const uint8_t* data, size_t size) {
   const uint8_t* script = nul == end ? end : nul + 1;
   const size_t script_size = size_t(end - script);
 
-  const Outcome first = RunScripted(text.get(), script, script_size);
+  const Outcome first = RunScripted(text.get(), nullptr, script, script_size);
   if (!first.failure.empty()) return first.failure;
   if (!first.threw) {
     if (std::string failure = CheckResult(first, view); !failure.empty()) return failure;
   }
 
-  const Outcome second = RunScripted(text.get(), script, script_size);
+  const Outcome second = RunScripted(text.get(), nullptr, script, script_size);
   if (!second.failure.empty()) return "second run: " + second.failure;
   if (first.threw != second.threw || first.calls != second.calls || first.digest != second.digest) {
     return "the same input gave different callback calls";
   }
   if (!first.threw && !SameMeaning(first.result, second.result)) {
     return "the same input gave different results";
+  }
+
+  if (std::string failure = CheckPrepared(text.get(), first, script, script_size);
+      !failure.empty()) {
+    return failure;
   }
 
   // The built-in callbacks: every name is the integer 0, nothing is assigned.

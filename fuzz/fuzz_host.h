@@ -13,7 +13,8 @@
 
 namespace vantrel::fuzz {
 
-// Runs the input twice through a scripted host and once with the built-in callbacks.
+// Runs the input twice through a scripted host, through the program prepared from its
+// text twice with the same script, and once with the built-in callbacks.
 // Returns an empty string when every check passes, otherwise what failed.
 std::string CheckEvaluation(const uint8_t* data, size_t size);
 

@@ -3,7 +3,8 @@
  * The interface is one function, Eval, one 16-byte record, vantrel_value_t, and two
  * callbacks through which the host supplies and receives variables. Usable from C99,
  * C11 and C++; the record layout is the same on every platform. The error texts, the
- * record builders and the version below are inline: the library exports only Eval.
+ * record builders and the version below are inline: the Windows DLL exports only Eval,
+ * the Linux libraries Eval and the three functions of prepared expressions.
  *
  * Every name is prefixed, VANTREL_ or vantrel_. The short names of the first version
  * (value_t, lookup_t, assign_t, VT_INT, VT_REAL, ...) are defined as well, unless the
@@ -172,6 +173,46 @@ VANTREL_API vantrel_value_t VANTREL_CALL Eval(const char* expression, vantrel_lo
 #if defined(__cplusplus)
 }
 #endif
+
+/* --- Prepared expressions (the Linux libraries; the Windows DLL exports Eval alone) ---
+ *
+ * For a host that evaluates one text many times (a formula over the rows of a table, a
+ * plot, a simulation): the text is read once into a program, and each run of it gives
+ * exactly what Eval gives on that text, with the same callback calls in the same order
+ * and the same math-error messages. */
+#if !defined(_WIN32)
+
+/* A prepared expression. Never changed once made: any number of threads may run one
+ * program at once, and a callback may prepare and run others. */
+typedef struct vantrel_program vantrel_program_t;
+
+#if defined(__cplusplus)
+extern "C" {
+#endif
+
+/* Reads the NUL-terminated expression into a new program in *program. For a text that
+ * is no valid expression (or a null one, or memory that cannot be had) returns the error
+ * result that Eval gives for it and sets *program to null; otherwise returns the integer
+ * 0. The errors of an operation (too few operands, cannot apply) come from the run, as
+ * from Eval. A null program only checks the text. */
+VANTREL_API vantrel_value_t vantrel_prepare(const char* expression, vantrel_program_t** program);
+
+/* Runs program with the callbacks as Eval takes them (null for the defaults) and returns
+ * what Eval returns for its text. Allocates nothing, unless the program holds more than
+ * 256 intermediate results at once. A null program gives the error result of a null
+ * text. */
+VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* program, vantrel_lookup_t lookup,
+                                        vantrel_assign_t assign);
+
+/* Frees program; null is allowed. */
+VANTREL_API void vantrel_release(vantrel_program_t* program);
+
+#if defined(__cplusplus)
+}
+#endif
+
+#endif /* !_WIN32 */
+/* --- end of prepared expressions --- */
 
 /* The helpers below are defined in every host that includes this header, and so not
  * exported by the library. */

@@ -4,7 +4,8 @@
 //  - vantrel::Value, the record with typed accessors;
 //  - vantrel::Variables, a variable table that applies the language's name rules and
 //    serves as both callables.
-// The library still exports only Eval: everything here is compiled into the host.
+//  - vantrel::Expression, a text prepared once and evaluated many times (not on Windows).
+// Everything here is compiled into the host, over the library's C functions.
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
 
@@ -191,6 +192,53 @@ void* Address(Callable& callable) {
 
 }  // namespace detail
 
+namespace detail {
+
+// The evaluation with the host's callables: run is called with the plain callbacks (null
+// for a callable left out) and returns the record, from Eval or from a prepared program.
+template <class Run, class Lookup, class Assign>
+Value EvaluateWith(const Run& run, Lookup&& lookup, Assign&& assign) {
+  using LookupTarget = std::remove_reference_t<Lookup>;
+  using AssignTarget = std::remove_reference_t<Assign>;
+  if constexpr (std::is_function_v<LookupTarget>) {
+    LookupTarget* const function = &lookup;
+    return EvaluateWith(run, function, std::forward<Assign>(assign));
+  } else if constexpr (std::is_function_v<AssignTarget>) {
+    AssignTarget* const function = &assign;
+    return EvaluateWith(run, std::forward<Lookup>(lookup), function);
+  } else {
+    Callables callables;
+    vantrel_lookup_t plain_lookup = nullptr;
+    vantrel_assign_t plain_assign = nullptr;
+    if constexpr (!std::is_null_pointer_v<std::remove_cv_t<LookupTarget>>) {
+      static_assert(std::is_invocable_r_v<vantrel_value_t, LookupTarget&, const char*>,
+                    "lookup is called with a const char* and answers a vantrel_value_t");
+      if (!IsAbsent(lookup)) {
+        callables.lookup = Address(lookup);
+        callables.call_lookup = &CallLookup<LookupTarget>;
+        plain_lookup = &PlainLookup;
+      }
+    }
+    if constexpr (!std::is_null_pointer_v<std::remove_cv_t<AssignTarget>>) {
+      static_assert(std::is_invocable_v<AssignTarget&, const char*, const Value&>,
+                    "assign is called with a const char* and a vantrel::Value");
+      if (!IsAbsent(assign)) {
+        callables.assign = Address(assign);
+        callables.call_assign = &CallAssign<AssignTarget>;
+        plain_assign = &PlainAssign;
+      }
+    }
+    const CurrentScope scope(callables);
+    const Value result = run(plain_lookup, plain_assign);
+#if defined(_WIN32)
+    if (callables.failure) std::rethrow_exception(callables.failure);
+#endif
+    return result;
+  }
+}
+
+}  // namespace detail
+
 // Evaluates text with lookup answering the names and assign receiving what '=' assigns.
 // lookup is called with the name (const char*) and returns a vantrel_value_t or a Value;
 // assign is called with the name and the Value. Either may be left out or be nullptr, a
@@ -201,43 +249,11 @@ void* Address(Callable& callable) {
 // its end without calling them again, and the exception is then thrown here.
 template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
 Value evaluate(const char* text, Lookup&& lookup = nullptr, Assign&& assign = nullptr) {
-  using LookupTarget = std::remove_reference_t<Lookup>;
-  using AssignTarget = std::remove_reference_t<Assign>;
-  if constexpr (std::is_function_v<LookupTarget>) {
-    LookupTarget* const function = &lookup;
-    return evaluate(text, function, std::forward<Assign>(assign));
-  } else if constexpr (std::is_function_v<AssignTarget>) {
-    AssignTarget* const function = &assign;
-    return evaluate(text, std::forward<Lookup>(lookup), function);
-  } else {
-    detail::Callables callables;
-    vantrel_lookup_t plain_lookup = nullptr;
-    vantrel_assign_t plain_assign = nullptr;
-    if constexpr (!std::is_null_pointer_v<std::remove_cv_t<LookupTarget>>) {
-      static_assert(std::is_invocable_r_v<vantrel_value_t, LookupTarget&, const char*>,
-                    "lookup is called with a const char* and answers a vantrel_value_t");
-      if (!detail::IsAbsent(lookup)) {
-        callables.lookup = detail::Address(lookup);
-        callables.call_lookup = &detail::CallLookup<LookupTarget>;
-        plain_lookup = &detail::PlainLookup;
-      }
-    }
-    if constexpr (!std::is_null_pointer_v<std::remove_cv_t<AssignTarget>>) {
-      static_assert(std::is_invocable_v<AssignTarget&, const char*, const Value&>,
-                    "assign is called with a const char* and a vantrel::Value");
-      if (!detail::IsAbsent(assign)) {
-        callables.assign = detail::Address(assign);
-        callables.call_assign = &detail::CallAssign<AssignTarget>;
-        plain_assign = &detail::PlainAssign;
-      }
-    }
-    const detail::CurrentScope scope(callables);
-    const Value result = Eval(text, plain_lookup, plain_assign);
-#if defined(_WIN32)
-    if (callables.failure) std::rethrow_exception(callables.failure);
-#endif
-    return result;
-  }
+  return detail::EvaluateWith(
+      [text](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
+        return Eval(text, plain_lookup, plain_assign);
+      },
+      std::forward<Lookup>(lookup), std::forward<Assign>(assign));
 }
 
 template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
@@ -327,6 +343,65 @@ class Variables {
 
   Table table_;
 };
+
+// --- Prepared expressions (the Linux libraries; the Windows DLL exports Eval alone) ---
+#if !defined(_WIN32)
+
+// A text read once, to be evaluated many times: each evaluate gives exactly what
+// vantrel::evaluate gives on the text, with the same callback calls, and costs a fraction
+// of it. Move-only; never changed by evaluate, so that threads may share one.
+//
+//   vantrel::Expression expression("price * (1 + rate)");
+//   if (!expression.ok()) report(expression.error());
+//   for (const Row& row : rows) total += expression.evaluate(row_lookup).as_double();
+class Expression {
+ public:
+  explicit Expression(const char* text) : error_(vantrel_prepare(text, &program_)) {}
+  explicit Expression(const std::string& text) : Expression(text.c_str()) {}
+  Expression(Expression&& other) noexcept
+      : program_(std::exchange(other.program_, nullptr)),
+        error_(std::exchange(other.error_, Absent())) {}
+  Expression& operator=(Expression&& other) noexcept {
+    if (this != &other) {
+      vantrel_release(program_);
+      program_ = std::exchange(other.program_, nullptr);
+      error_ = std::exchange(other.error_, Absent());
+    }
+    return *this;
+  }
+  Expression(const Expression&) = delete;
+  Expression& operator=(const Expression&) = delete;
+  ~Expression() { vantrel_release(program_); }
+
+  // Whether the text could be prepared.
+  bool ok() const { return program_ != nullptr; }
+  // The error result Eval gives for a text that could not be prepared (its code and
+  // position); the integer 0 for one that could. A moved-from expression has the error
+  // of a null text.
+  Value error() const { return error_; }
+
+  // Takes what vantrel::evaluate takes besides the text, and returns what it returns: for
+  // a text that could not be prepared, error(), with no callable called.
+  template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
+  Value evaluate(Lookup&& lookup = nullptr, Assign&& assign = nullptr) const {
+    if (!program_) return error_;
+    const vantrel_program_t* const program = program_;
+    return detail::EvaluateWith(
+        [program](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
+          return vantrel_run(program, plain_lookup, plain_assign);
+        },
+        std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+
+ private:
+  static vantrel_value_t Absent() { return vantrel_run(nullptr, nullptr, nullptr); }
+
+  vantrel_program_t* program_ = nullptr;
+  vantrel_value_t error_;
+};
+
+#endif  // !_WIN32
+// --- end of prepared expressions ---
 
 }  // namespace vantrel
 
