@@ -1,25 +1,44 @@
 #!/bin/sh
-# Instructions per call, counted by callgrind, of Eval and of a run of a prepared program
-# over the benchmark's corpora (bench/corpus.txt and, where it lies, the public
-# ../shared/bench/bench_expr.txt), with a host that answers at once. Arguments replace
-# the corpora. The build directory is build-bench, or $VANTREL_BENCH_BUILD.
+# Prints callgrind's count of instructions per call of Eval, and per run of a prepared
+# program (vantrel_run), the host's instant answers included, on bench/corpus.txt and on
+# the public corpus ../shared/bench/bench_expr.txt beside the repository, or
+# $VANTREL_PUBLIC_CORPUS; a corpus that is not there is skipped.
+# Builds the Release configuration in build-instructions, or $VANTREL_INSTRUCTIONS_BUILD.
+# VANTREL_LIBRARY_DIR=DIR counts the libvantrel.so.1 in DIR instead (another build's
+# src/), so that two builds are counted by the same program:
+#   scripts/instructions.sh
+#   VANTREL_LIBRARY_DIR=/tmp/old/build/src scripts/instructions.sh
+# Needs valgrind.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${VANTREL_BENCH_BUILD:-$root/build-bench}
+build=${VANTREL_INSTRUCTIONS_BUILD:-$root/build-instructions}
+public=${VANTREL_PUBLIC_CORPUS:-$root/../shared/bench/bench_expr.txt}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vantrel_count_instructions -j 6 >/dev/null
-if [ "$#" -eq 0 ]; then
-  set -- "$root/bench/corpus.txt"
-  public="${VANTREL_PUBLIC_CORPUS:-$root/../shared/bench/bench_expr.txt}"
-  [ -f "$public" ] && set -- "$@" "$public"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_BENCH=AUTO \
+  -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$build" --target vantrel_instructions -j 6 >/dev/null
+program=$build/bench/vantrel_instructions
+if [ -n "${VANTREL_LIBRARY_DIR:-}" ]; then
+  LD_LIBRARY_PATH=$VANTREL_LIBRARY_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+  export LD_LIBRARY_PATH
 fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for mode in eval prepared; do
-  calls=$(valgrind --tool=callgrind --callgrind-out-file="$out/$mode" \
-            --toggle-collect='*EvaluateAll*' \
-            "$build/bench/vantrel_count_instructions" "$mode" "$@" 2>/dev/null | sed 's/ calls//')
-  total=$(callgrind_annotate "$out/$mode" 2>/dev/null | sed -n 's/^ *\([0-9,]*\) .*PROGRAM TOTALS.*/\1/p' | tr -d ,)
-  echo "$mode: $((total / calls)) instructions per call ($calls calls)"
-done
+
+count() {  # corpus file, entry (Eval or vantrel_run), and the program's option
+  calls=$(valgrind -q --tool=callgrind --toggle-collect="$2" \
+            --callgrind-out-file="$out/counts" "$program" $3 "$1" 2>/dev/null)
+  total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$out/counts")
+  library=$(sed -n 's#^ob=([0-9]*) \(.*libvantrel.*\)#\1#p' "$out/counts" | head -n 1)
+  printf '%-28s %-12s %8.1f instructions per call (%s calls, %s)\n' "$(basename "$1")" "$2" \
+    "$(awk "BEGIN { print $total / $calls }")" "$calls" "${library:-libvantrel}"
+}
+
+count "$root/bench/corpus.txt" Eval ""
+count "$root/bench/corpus.txt" vantrel_run --prepared
+if [ -f "$public" ]; then
+  count "$public" Eval ""
+  count "$public" vantrel_run --prepared
+else
+  echo "$(basename "$public"): not found, skipped (set VANTREL_PUBLIC_CORPUS)"
+fi

@@ -3,7 +3,7 @@
 #include "vantrel.h"
 
 #include "api/evaluate.h"
-#include "api/float_environment.h"
+#include "fpu/host_environment.h"
 #include "program/program.h"
 #include "value/context.h"
 #include "value/record.h"

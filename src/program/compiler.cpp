@@ -12,7 +12,7 @@
 #include "parse/converter.h"
 #include "program/program.h"
 #include "value/record.h"
-#include "value/rounding_mode.h"
+#include "fpu/rounding_scope.h"
 #include "value/token_buffer.h"
 
 namespace vantrel {
