@@ -34,11 +34,15 @@ count() {  # corpus file, entry (Eval or vantrel_run), and the program's option
     "$(awk "BEGIN { print $total / $calls }")" "$calls" "${library:-libvantrel}"
 }
 
-count "$root/bench/corpus.txt" Eval ""
-count "$root/bench/corpus.txt" vantrel_run --prepared
+# Another build's library may have no prepared expressions: Eval alone is counted then.
+both() {  # corpus file
+  count "$1" Eval ""
+  if [ -z "${VANTREL_LIBRARY_DIR:-}" ]; then count "$1" vantrel_run --prepared; fi
+}
+
+both "$root/bench/corpus.txt"
 if [ -f "$public" ]; then
-  count "$public" Eval ""
-  count "$public" vantrel_run --prepared
+  both "$public"
 else
   echo "$(basename "$public"): not found, skipped (set VANTREL_PUBLIC_CORPUS)"
 fi

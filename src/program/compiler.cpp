@@ -21,19 +21,11 @@ namespace {
 
 constexpr size_t RoundUp(size_t bytes) { return (bytes + 15) / 16 * 16; }
 
-bool IsSlot(OperandReference operand) { return (operand & kSlotReference) != 0; }
-
-// What the compiler knows of an operand on its stack.
-enum class Known : uint8_t {
-  kConstant,  // a number of the text, or one folded from such numbers
-  kName,      // a name of the text, looked up when an operation reads it
-  kReal,      // a slot that a real result went to
-  kRecord,    // a slot of another result: an integer, or whatever an assignment assigned
-};
-
+// An operand on the compiler's stack: where it is, and the step that computed it.
 struct Operand {
-  OperandReference reference;
-  Known known;
+  Mode mode;
+  uint32_t offset;      // in bytes, into the records or the slots of its mode
+  uint32_t made_by = 0;  // the number of steps up to its own, 0 for a record
 };
 
 // The arithmetic ops as their steps' codes.
@@ -116,7 +108,8 @@ class ProgramBuilder {
   bool Add(const value_t& entry) {
     if (!IsToken(entry)) {
       program_.records_[records_] = entry;
-      operands_[depth_++] = {records_++, IsName(entry) ? Known::kName : Known::kConstant};
+      operands_[depth_++] = {IsName(entry) ? Mode::kName : Mode::kConstant,
+                             uint32_t(records_++ * sizeof(value_t))};
       return true;
     }
     const Op op = OpOf(entry);
@@ -130,7 +123,7 @@ class ProgramBuilder {
     if (arity < 2 || op == Op::kUnknownFunction) return Fail(error_code::kCannotApply);
     // A computed result is never a name, so only a name of the text can be assigned to.
     const Operand left = operands_[depth_ - 2], right = operands_[depth_ - 1];
-    if (op == Op::kAssign && left.known != Known::kName) return Fail(error_code::kCannotApply);
+    if (op == Op::kAssign && left.mode != Mode::kName) return Fail(error_code::kCannotApply);
     --depth_;
     AddBinary(op, left, right);
     return true;
@@ -138,17 +131,20 @@ class ProgramBuilder {
 
   void AddUnary(Op op, Operand right) {
     Operand& result = operands_[depth_ - 1];
-    if (op == Op::kNegate && right.known == Known::kConstant) {
+    if (op == Op::kNegate && right.mode == Mode::kConstant) {
       StoreReal(&Record(right), -AsReal(Record(right)));  // exact in every rounding mode
       return;
     }
-    if (op == Op::kNegate && right.known != Known::kRecord) {
-      const uint8_t name = right.known == Known::kName ? kRightName : 0;
-      result = AddStep(StepCode(uint8_t(StepCode::kNegate) + name), op, {0, Known::kConstant},
-                       PlaceNumber(right), true);
+    const Operand none{Mode::kConstant, 0};
+    if (op == Op::kNegate && right.mode != Mode::kRecordSlot) {
+      right = Take(right);
+      result = AddStep(StepCode(uint8_t(StepCode::kNegate) + uint8_t(right.mode)), op, none,
+                       right, true);
       return;
     }
-    result = AddStep(StepCode::kUnary, op, {0, Known::kConstant}, right, GivesReal(op));
+    const bool real = GivesReal(op);
+    result = AddStep(real ? StepCode::kUnaryToReal : StepCode::kUnaryToRecord, op, none,
+                     Take(right), real);
   }
 
   void AddBinary(Op op, Operand left, Operand right) {
@@ -156,46 +152,65 @@ class ProgramBuilder {
     StepCode code;
     const bool arithmetic = ArithmeticCode(op, code);
     double folded;
-    if (arithmetic && left.known == Known::kConstant && right.known == Known::kConstant &&
+    if (arithmetic && left.mode == Mode::kConstant && right.mode == Mode::kConstant &&
         FoldExactly(op, AsReal(Record(left)), AsReal(Record(right)), folded)) {
       StoreReal(&Record(left), folded);
       return;  // the left operand's record now holds the result
     }
-    if (!arithmetic || left.known == Known::kRecord || right.known == Known::kRecord) {
-      result = AddStep(StepCode::kBinary, op, left, right, GivesReal(op));
+    right = Take(right);
+    left = Take(left);
+    if (!arithmetic || left.mode == Mode::kRecordSlot || right.mode == Mode::kRecordSlot) {
+      const bool real = GivesReal(op);
+      result = AddStep(real ? StepCode::kBinaryToReal : StepCode::kBinaryToRecord, op, left,
+                       right, real);
       return;
     }
-    const uint8_t names = (left.known == Known::kName ? kLeftName : 0) |
-                          (right.known == Known::kName ? kRightName : 0);
-    result = AddStep(StepCode(uint8_t(code) + names), op, PlaceNumber(left), PlaceNumber(right),
-                     true);
+    // A number of the text becomes the real the step reads (each record is read by one
+    // step only).
+    for (const Operand& operand : {left, right}) {
+      if (operand.mode == Mode::kConstant) StoreReal(&Record(operand), AsReal(Record(operand)));
+    }
+    code = StepCode(uint8_t(code) + 4 * uint8_t(left.mode) + uint8_t(right.mode));
+    result = AddStep(code, op, left, right, true);
   }
 
-  // An operand that a step reads as a real: a number of the text becomes the real it reads
-  // as (each record is read by one step only).
-  Operand PlaceNumber(Operand operand) {
-    if (operand.known == Known::kConstant) StoreReal(&Record(operand), AsReal(Record(operand)));
+  // An operand as the next step reads it: its slot is free once read (it is always the
+  // topmost of its kind in use), and the result of the step just before is still in the
+  // accumulator.
+  Operand Take(Operand operand) {
+    if (operand.mode == Mode::kReal) {
+      --real_slots_;
+      if (operand.made_by == program_.step_count_) operand.mode = Mode::kAccumulator;
+    } else if (operand.mode == Mode::kRecordSlot) {
+      --record_slots_;
+    }
     return operand;
   }
 
-  // The step's result goes to the lowest free slot: the operands' slots, always the topmost
-  // in use, are free once it has read them.
+  // The step's result goes to the lowest free slot of its kind.
   Operand AddStep(StepCode code, Op op, Operand left, Operand right, bool real) {
-    for (const Operand& operand : {left, right}) {
-      if (IsSlot(operand.reference)) --slots_;
-    }
-    const uint32_t slot = slots_++;
-    if (slots_ > program_.slot_count_) program_.slot_count_ = slots_;
-    program_.steps_[program_.step_count_++] = {code, op, left.reference, right.reference, slot};
-    return {slot | kSlotReference, real ? Known::kReal : Known::kRecord};
+    uint32_t& in_use = real ? real_slots_ : record_slots_;
+    uint32_t& most = real ? program_.real_slots_ : program_.record_slots_;
+    const uint32_t slot = in_use++;
+    if (in_use > most) most = in_use;
+    const uint32_t offset = slot * uint32_t(real ? sizeof(double) : sizeof(value_t));
+    program_.steps_[program_.step_count_++] = {code,         op,          left.mode,
+                                               right.mode,   left.offset, right.offset,
+                                               offset};
+    return {real ? Mode::kReal : Mode::kRecordSlot, offset, program_.step_count_};
   }
 
   void Finish() {
     if (depth_ == 0) {  // cannot come from the converter; the evaluator's integer 0
       program_.records_[records_] = MakeInteger(0);
-      operands_[depth_++] = {records_, Known::kConstant};
+      operands_[depth_++] = {Mode::kConstant, uint32_t(records_ * sizeof(value_t))};
     }
-    program_.result_ = operands_[depth_ - 1].reference;
+    Operand result = operands_[depth_ - 1];
+    if (result.mode == Mode::kReal && result.made_by == program_.step_count_) {
+      result.mode = Mode::kAccumulator;
+    }
+    program_.result_mode_ = result.mode;
+    program_.result_ = result.offset;
   }
 
   bool Fail(uint8_t code) {
@@ -203,7 +218,9 @@ class ProgramBuilder {
     return false;
   }
 
-  value_t& Record(Operand operand) { return program_.records_[operand.reference]; }
+  value_t& Record(Operand operand) {
+    return program_.records_[operand.offset / sizeof(value_t)];
+  }
 
   // A number of the text as a real, as ToReal reads it.
   static double AsReal(const value_t& number) {
@@ -214,7 +231,8 @@ class ProgramBuilder {
   Operand* const operands_;
   size_t depth_ = 0;
   uint32_t records_ = 0;
-  uint32_t slots_ = 0;
+  uint32_t real_slots_ = 0;
+  uint32_t record_slots_ = 0;
 };
 
 Program* Program::Prepare(const char* text, CompileException& error) {

@@ -1,8 +1,9 @@
 // A prepared expression: the text's postfix list read once into fixed-size steps, each an
-// operation applied to operands named by reference. A number or a name of the text stays in
-// the program's records, ready to be handed to the operation that takes it (a name as the
-// text the host's lookup receives); what an operation computes goes to a slot of the run's
-// own. The program is never written once made, so any number of runs may share it.
+// operation applied to operands found by reference. A number or a name of the text stays
+// in the program's records, ready to be handed to the operation that takes it (a name as
+// the very text the host's lookup receives); what a step computes goes to a slot of the
+// run's own, and a real result also stays in a register for the step right after. The
+// program is never written once made, so that any number of runs may share it.
 #pragma once
 
 #include <cstddef>
@@ -15,35 +16,42 @@
 
 namespace vantrel {
 
-// An operand: a record of the program, or (with kSlotReference) a slot of the run.
-using OperandReference = uint32_t;
-inline constexpr OperandReference kSlotReference = uint32_t{1} << 31;
+// Where a step finds an operand.
+enum class Mode : uint8_t {
+  kConstant,     // a number of the program's records (for the arithmetic steps, a real)
+  kName,         // a name of the program's records, looked up when the step reads it
+  kReal,         // a slot of reals, where an earlier step put its real result
+  kAccumulator,  // the real result of the step just before
+  kRecordSlot,   // a slot of records, where an earlier step put any other result
+};
 
 // How a step applies its op. The four arithmetic operators, the power and the minus have
-// steps of their own for operands whose kind the program knows: a number in place (a real
-// record of the program, or a slot that a real result went to), or a name to look up.
-// Anything else goes through the evaluator's ApplyUnary or ApplyBinary.
+// steps of their own for each mode of their operands but a record slot (the code of the
+// op, plus 4 times the left operand's mode, plus the right operand's); every other step
+// goes through the evaluator's ApplyUnary or ApplyBinary.
 enum class StepCode : uint8_t {
-  // A binary op's code plus kLeftName and kRightName where those operands are names.
   kAdd = 0,
-  kSubtract = 4,
-  kMultiply = 8,
-  kDivide = 12,
-  kPower = 16,
-  kNegate = 20,  // plus kRightName where the operand is a name
-  kUnary = 22,   // ApplyUnary
-  kBinary,       // ApplyBinary
+  kSubtract = 16,
+  kMultiply = 32,
+  kDivide = 48,
+  kPower = 64,
+  kNegate = 80,  // plus the operand's mode
+  kUnaryToReal = 84,
+  kUnaryToRecord,
+  kBinaryToReal,
+  kBinaryToRecord,
 };
-inline constexpr uint8_t kLeftName = 2;
-inline constexpr uint8_t kRightName = 1;
 
 // One operation as the evaluator applies it: a unary op to right, a binary one to left and
-// right, the result into slot result.
+// right. Operands and result are byte offsets into the records or slots their mode names;
+// a real result goes to the slots of reals, any other to the slots of records.
 struct Step {
   StepCode code;
   Op op;
-  OperandReference left;
-  OperandReference right;
+  Mode left_mode;
+  Mode right_mode;
+  uint32_t left;
+  uint32_t right;
   uint32_t result;
 };
 static_assert(sizeof(Step) == 16);
@@ -59,9 +67,11 @@ class Program {
   const Step* begin() const { return steps_; }
   const Step* end() const { return steps_ + step_count_; }
   const value_t* records() const { return records_; }
-  size_t slot_count() const { return slot_count_; }
+  size_t real_slots() const { return real_slots_; }
+  size_t record_slots() const { return record_slots_; }
   // The operand that is the result, when the steps have run.
-  OperandReference result() const { return result_; }
+  Mode result_mode() const { return result_mode_; }
+  uint32_t result() const { return result_; }
   // The code of the error with which the run ends after its steps ('A' or 'B'), or 0.
   uint8_t failure() const { return failure_; }
 
@@ -72,8 +82,10 @@ class Program {
   Step* steps_ = nullptr;
   value_t* records_ = nullptr;
   uint32_t step_count_ = 0;
-  uint32_t slot_count_ = 0;
-  OperandReference result_ = 0;
+  uint32_t real_slots_ = 0;
+  uint32_t record_slots_ = 0;
+  uint32_t result_ = 0;
+  Mode result_mode_ = Mode::kConstant;
   uint8_t failure_ = 0;
 };
 

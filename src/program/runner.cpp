@@ -1,5 +1,5 @@
 // The run of a program. The arithmetic steps compute as the evaluator's operators do, on
-// operands whose kind the program knows (the same conversions in the same order); every
+// operands whose mode the program knows (the same conversions in the same order); every
 // other step goes through the evaluator's own ApplyUnary and ApplyBinary. The results, the
 // lookups and the math errors are then the evaluator's.
 #include <bit>
@@ -16,10 +16,10 @@ namespace vantrel {
 
 namespace {
 
-// The run's slots live in its frame, as many as the token buffer holds entries in Eval's,
-// which covers every text of up to 256 characters; a program that needs more takes them
-// from the heap.
-constexpr size_t kInlineSlots = 256;
+// The slots a run keeps in its frame, 3 KiB, enough for every text of up to 256
+// characters; a program that needs more takes them from the heap.
+constexpr size_t kInlineReals = 256;
+constexpr size_t kInlineRecords = 64;
 
 // The rest of a name's conversion when the host answered no number, kept out of line: its
 // chain of lookups, inlined into the steps (as link-time optimisation would), had the
@@ -30,116 +30,179 @@ constexpr size_t kInlineSlots = 256;
   return RealAtEndOfChain(context, {head, payload});
 }
 
-// Where a run finds its operands.
-class Operands {
- public:
-  Operands(const EvalContext& context, const value_t* records, value_t* slots)
-      : context_(context), bases_{records, slots}, slots_(slots) {}
-
-  // The base is picked by the reference's top bit, by a load rather than a branch, which
-  // would follow the program's pattern of records and slots.
-  const value_t& operator[](OperandReference reference) const {
-    return bases_[reference >> 31][reference & ~kSlotReference];
-  }
-  value_t& slot(uint32_t index) const { return slots_[index]; }
-
-  // An operand as a real: a number in place is read where it lies, a name is converted
-  // as ToReal converts it, its kind known: the lookup of the name where it lies (a name of
-  // the text ends within its record), and the chain only when the host answers another.
-  template <bool is_name>
-  double Real(OperandReference reference) const {
-    const value_t& operand = (*this)[reference];
-    if constexpr (is_name) {
-      const RecordHalves answer = std::bit_cast<RecordHalves>(context_.lookup(operand.text));
-      double real;
-      if (ReadAsReal(KindOf(answer), answer.payload, real) == Reading::kNumber) return real;
-      return RealAfterAnswer(context_, answer.head, answer.payload);
-    } else {
-      return operand.rval;
-    }
-  }
-
- private:
-  const EvalContext& context_;
-  const value_t* const bases_[2];
-  value_t* const slots_;
+// Where a run finds its operands: the program's records, its two kinds of slots, and the
+// accumulator. Passed by value and kept in locals, so that the bases and the accumulator
+// stay in registers; held in an object whose address the generic steps took, they went
+// through memory at every step.
+struct Places {
+  const char* program;
+  char* reals;
+  char* records;
 };
 
-// + - * / as Arithmetic in eval/operators.cpp: left converted before right.
-template <uint8_t names, typename Operation>
-[[gnu::always_inline]] inline void Arithmetic(const Operands& operands, const Step& step,
-                                              Operation operation) {
-  const double a = operands.Real<(names & kLeftName) != 0>(step.left);
-  const double b = operands.Real<(names & kRightName) != 0>(step.right);
-  StoreReal(&operands.slot(step.result), operation(a, b));
+// An operand as a real. A name is converted as ToReal converts it, its kind known: the
+// lookup of the name where it lies (a name of the text ends within its record), and the
+// chain only when the host answers another.
+template <Mode mode>
+[[gnu::always_inline]] inline double RealOperand(const EvalContext& context, Places places,
+                                                 double accumulator, uint32_t offset) {
+  if constexpr (mode == Mode::kConstant) {
+    return reinterpret_cast<const value_t*>(places.program + offset)->rval;
+  } else if constexpr (mode == Mode::kName) {
+    const auto& name = *reinterpret_cast<const value_t*>(places.program + offset);
+    const RecordHalves answer = std::bit_cast<RecordHalves>(context.lookup(name.text));
+    double real;
+    if (ReadAsReal(KindOf(answer), answer.payload, real) == Reading::kNumber) return real;
+    return RealAfterAnswer(context, answer.head, answer.payload);
+  } else if constexpr (mode == Mode::kReal) {
+    return *reinterpret_cast<const double*>(places.reals + offset);
+  } else {
+    return accumulator;
+  }
 }
 
-// ^ as in ApplyBinary: the exponent converted first.
-template <uint8_t names>
-[[gnu::always_inline]] inline void RaisePower(const Operands& operands, const Step& step) {
-  const double y = operands.Real<(names & kRightName) != 0>(step.right);
-  const double x = operands.Real<(names & kLeftName) != 0>(step.left);
-  StoreReal(&operands.slot(step.result), Power(x, y));
+// An operand as the evaluator's ApplyUnary and ApplyBinary take it: a record; a real
+// result becomes the record the evaluator would have made of it, in scratch.
+const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint32_t offset,
+                             value_t& scratch) {
+  switch (mode) {
+    case Mode::kConstant:
+    case Mode::kName: return *reinterpret_cast<const value_t*>(places.program + offset);
+    case Mode::kReal:
+      scratch = MakeReal(*reinterpret_cast<const double*>(places.reals + offset));
+      return scratch;
+    case Mode::kAccumulator: scratch = MakeReal(accumulator); return scratch;
+    case Mode::kRecordSlot: break;
+  }
+  return *reinterpret_cast<const value_t*>(places.records + offset);
 }
 
-#define VANTREL_ARITHMETIC_CASES(code, operation)                                     \
-  case uint8_t(StepCode::code): Arithmetic<0>(operands, step, operation); break;     \
-  case uint8_t(StepCode::code) + 1: Arithmetic<1>(operands, step, operation); break; \
-  case uint8_t(StepCode::code) + 2: Arithmetic<2>(operands, step, operation); break; \
-  case uint8_t(StepCode::code) + 3: Arithmetic<3>(operands, step, operation); break;
+// The steps of every other op, through the evaluator's own branches. The compiler leaves
+// out what ApplyBinary refuses.
+[[gnu::noinline]] value_t UnaryStep(const EvalContext& context, const Step& step, Places places,
+                                    double accumulator) {
+  value_t scratch;
+  return ApplyUnary(context, step.op,
+                    RecordOperand(places, accumulator, step.right_mode, step.right, scratch));
+}
 
-[[gnu::noinline]] value_t RunSteps(const EvalContext& context, const Program& program,
-                                   value_t* slots) {
-  const Operands operands(context, program.records(), slots);
+[[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,
+                                     Places places, double accumulator) {
+  value_t left, right, result;
+  ApplyBinary(context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
+              RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
+  return result;
+}
+
+// Every step of one arithmetic op, one for each pair of modes: + - * / as Arithmetic in
+// eval/operators.cpp (left converted before right), ^ as ApplyBinary (the exponent first).
+#define VANTREL_OPERAND(mode, offset) \
+  RealOperand<Mode(mode)>(context, places, accumulator, step.offset)
+#define VANTREL_ARITHMETIC(modes, operation)                   \
+  {                                                            \
+    const double a = VANTREL_OPERAND((modes) / 4, left);       \
+    put_real(a operation VANTREL_OPERAND((modes) % 4, right)); \
+  }
+#define VANTREL_POWER(modes)                              \
+  {                                                       \
+    const double y = VANTREL_OPERAND((modes) % 4, right); \
+    put_real(Power(VANTREL_OPERAND((modes) / 4, left), y)); \
+  }
+#define VANTREL_CASE(code, modes, step_of) \
+  case uint8_t(StepCode::code) + (modes): step_of(modes) break;
+#define VANTREL_FOUR_CASES(code, left, step_of)     \
+  VANTREL_CASE(code, 4 * (left), step_of)           \
+  VANTREL_CASE(code, 4 * (left) + 1, step_of)       \
+  VANTREL_CASE(code, 4 * (left) + 2, step_of)       \
+  VANTREL_CASE(code, 4 * (left) + 3, step_of)
+#define VANTREL_SIXTEEN_CASES(code, step_of) \
+  VANTREL_FOUR_CASES(code, 0, step_of)       \
+  VANTREL_FOUR_CASES(code, 1, step_of)       \
+  VANTREL_FOUR_CASES(code, 2, step_of)       \
+  VANTREL_FOUR_CASES(code, 3, step_of)
+#define VANTREL_ADD(modes) VANTREL_ARITHMETIC(modes, +)
+#define VANTREL_SUBTRACT(modes) VANTREL_ARITHMETIC(modes, -)
+#define VANTREL_MULTIPLY(modes) VANTREL_ARITHMETIC(modes, *)
+#define VANTREL_DIVIDE(modes) VANTREL_ARITHMETIC(modes, /)
+#define VANTREL_NEGATE(mode) put_real(-VANTREL_OPERAND(mode, right));
+
+[[gnu::always_inline]] inline value_t RunSteps(const EvalContext& context, const Program& program,
+                                               const Places places) {
+  double accumulator = 0;
   for (const Step& step : program) {
+    auto put_real = [&](double real) {
+      accumulator = real;
+      *reinterpret_cast<double*>(places.reals + step.result) = real;
+    };
+    auto put = [&](const value_t& result, bool real) {
+      if (real) {
+        put_real(result.rval);
+      } else {
+        *reinterpret_cast<value_t*>(places.records + step.result) = result;
+      }
+    };
     switch (uint8_t(step.code)) {
-      VANTREL_ARITHMETIC_CASES(kAdd, std::plus<>{})
-      VANTREL_ARITHMETIC_CASES(kSubtract, std::minus<>{})
-      VANTREL_ARITHMETIC_CASES(kMultiply, std::multiplies<>{})
-      VANTREL_ARITHMETIC_CASES(kDivide, std::divides<>{})
-      case uint8_t(StepCode::kPower): RaisePower<0>(operands, step); break;
-      case uint8_t(StepCode::kPower) + 1: RaisePower<1>(operands, step); break;
-      case uint8_t(StepCode::kPower) + 2: RaisePower<2>(operands, step); break;
-      case uint8_t(StepCode::kPower) + 3: RaisePower<3>(operands, step); break;
-      case uint8_t(StepCode::kNegate):
-        StoreReal(&operands.slot(step.result), -operands.Real<false>(step.right));
-        break;
-      case uint8_t(StepCode::kNegate) + kRightName:
-        StoreReal(&operands.slot(step.result), -operands.Real<true>(step.right));
-        break;
-      case uint8_t(StepCode::kUnary):
-        operands.slot(step.result) = ApplyUnary(context, step.op, operands[step.right]);
+      VANTREL_SIXTEEN_CASES(kAdd, VANTREL_ADD)
+      VANTREL_SIXTEEN_CASES(kSubtract, VANTREL_SUBTRACT)
+      VANTREL_SIXTEEN_CASES(kMultiply, VANTREL_MULTIPLY)
+      VANTREL_SIXTEEN_CASES(kDivide, VANTREL_DIVIDE)
+      VANTREL_SIXTEEN_CASES(kPower, VANTREL_POWER)
+      VANTREL_CASE(kNegate, 1, VANTREL_NEGATE)
+      VANTREL_CASE(kNegate, 2, VANTREL_NEGATE)
+      VANTREL_CASE(kNegate, 3, VANTREL_NEGATE)
+      case uint8_t(StepCode::kUnaryToReal):
+      case uint8_t(StepCode::kUnaryToRecord):
+        put(UnaryStep(context, step, places, accumulator), step.code == StepCode::kUnaryToReal);
         break;
       default:
-        // The compiler leaves out what ApplyBinary refuses.
-        ApplyBinary(context, step.op, operands[step.left], operands[step.right],
-                    operands.slot(step.result));
+        put(BinaryStep(context, step, places, accumulator), step.code == StepCode::kBinaryToReal);
         break;
     }
   }
   if (program.failure() != 0) return ErrorResult({program.failure(), 0});
-  value_t value = operands[program.result()];
+  value_t scratch;
+  value_t value =
+      RecordOperand(places, accumulator, program.result_mode(), program.result(), scratch);
   if (IsName(value)) [[unlikely]] value = ResolveName(context, value);
   return MakeValue({value.kind, PayloadOf(value)});
 }
 
-#undef VANTREL_ARITHMETIC_CASES
+#undef VANTREL_OPERAND
+#undef VANTREL_ARITHMETIC
+#undef VANTREL_POWER
+#undef VANTREL_CASE
+#undef VANTREL_FOUR_CASES
+#undef VANTREL_SIXTEEN_CASES
+#undef VANTREL_ADD
+#undef VANTREL_SUBTRACT
+#undef VANTREL_MULTIPLY
+#undef VANTREL_DIVIDE
+#undef VANTREL_NEGATE
+
+Places PlacesOf(const Program& program, double* reals, value_t* records) {
+  return {reinterpret_cast<const char*>(program.records()), reinterpret_cast<char*>(reals),
+          reinterpret_cast<char*>(records)};
+}
 
 // A program whose slots do not fit in the frame; without the memory the run gives the
 // out-of-memory error result.
 [[gnu::noinline, gnu::cold]] value_t RunWithSlotsOnHeap(const EvalContext& context,
                                                         const Program& program) {
-  const std::unique_ptr<value_t[]> slots(new (std::nothrow) value_t[program.slot_count()]);
-  if (!slots) return ErrorResult({error_code::kOutOfMemory, 0});
-  return RunSteps(context, program, slots.get());
+  const std::unique_ptr<double[]> reals(new (std::nothrow) double[program.real_slots()]);
+  const std::unique_ptr<value_t[]> records(new (std::nothrow) value_t[program.record_slots()]);
+  if (!reals || !records) return ErrorResult({error_code::kOutOfMemory, 0});
+  return RunSteps(context, program, PlacesOf(program, reals.get(), records.get()));
 }
 
 }  // namespace
 
 value_t RunProgram(const EvalContext& context, const Program& program) {
-  if (program.slot_count() > kInlineSlots) [[unlikely]] return RunWithSlotsOnHeap(context, program);
-  value_t slots[kInlineSlots];  // deliberately left uninitialised: written before read
-  return RunSteps(context, program, slots);
+  if (program.real_slots() > kInlineReals || program.record_slots() > kInlineRecords) [[unlikely]] {
+    return RunWithSlotsOnHeap(context, program);
+  }
+  double reals[kInlineReals];         // deliberately left uninitialised: written before read
+  value_t records[kInlineRecords];
+  return RunSteps(context, program, PlacesOf(program, reals, records));
 }
 
 }  // namespace vantrel
