@@ -25,6 +25,16 @@ value_t RecordingHost::Eval(const char* expression) {
   return result;
 }
 
+#if !defined(_WIN32)
+value_t RecordingHost::Run(const vantrel_program_t* program) {
+  RecordingHost* outer = current_host;
+  current_host = this;
+  const value_t result = vantrel_run(program, Lookup, Assign);
+  current_host = outer;
+  return result;
+}
+#endif
+
 value_t RecordingHost::Lookup(const char* name) {
   RecordingHost& host = *current_host;
   host.lookups.push_back(name);

@@ -1,5 +1,6 @@
 // A host for the tests: answers lookup from a table, records every callback call in
-// order, and evaluates through the public Eval (or into a prefilled record).
+// order, and evaluates through the public Eval (or into a prefilled record) or runs a
+// prepared program.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ class RecordingHost {
   RecordingHost& Set(const std::string& name, value_t value);
 
   value_t Eval(const char* expression);
+#if !defined(_WIN32)
+  // Runs a prepared program with this host's callbacks, as Eval evaluates.
+  value_t Run(const vantrel_program_t* program);
+#endif
 
   std::vector<std::string> lookups;       // every name asked, in order
   std::vector<Assignment> assignments;    // every assign call, in order

@@ -1,0 +1,315 @@
+// A prepared program runs as Eval evaluates its text: for every text and every host, the
+// same 16 bytes, the same callback calls with the same names and values in the same order,
+// the same math-error messages and the same exceptions; a text that cannot be prepared
+// gives Eval's error result. Every case here runs both ways and compares.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cases/eval_cases.h"
+#include "support/recording_host.h"
+
+
+namespace vantrel::testing {
+namespace {
+
+// Answers of every kind a conversion reads differently: reals, integers, special reals,
+// names and chains of them, records with both number and name bits, an error record and
+// a kind that is none of the library's.
+void RichHost(RecordingHost& host) {
+  host.Set("a", Real(1.5)).Set("b", Real(-2.25)).Set("c", Real(0.0)).Set("n", Integer(-7));
+  host.Set("m", Integer(2147483647)).Set("big", Real(1e300)).Set("tiny", Real(5e-324));
+  host.Set("inf", Real(1.0 / 0.0)).Set("neg", Real(-3.5)).Set("p", Name("a"));
+  host.Set("chain", Name("p")).Set("loop", Name("loop")).Set("both", Record(0x4A, 0x3971));
+  host.Set("err", Error('$', 3)).Set("odd", Record(0x10, 0x1234)).Set("deg", Integer(1));
+}
+
+void SharedFixture(RecordingHost& host) {
+  for (const eval_fixture_answer_t& answer : kEvalFixtureAnswers) {
+    host.Set(answer.name, Record(answer.kind, answer.payload));
+  }
+}
+
+void DegreeHost(RecordingHost& host) {
+  RichHost(host);
+  host.Set("$deg", Integer(1));
+}
+
+using Fixture = void (*)(RecordingHost&);
+
+struct Outcome {
+  value_t result;
+  std::vector<std::string> calls;
+  std::vector<Assignment> assignments;
+  std::string messages;
+};
+
+Outcome Evaluated(const std::string& text, Fixture fixture) {
+  RecordingHost host;
+  fixture(host);
+  ::testing::internal::CaptureStderr();
+  Outcome outcome{host.Eval(text.c_str()), {}, {}, {}};
+  outcome.messages = ::testing::internal::GetCapturedStderr();
+  outcome.calls = host.calls;
+  outcome.assignments = host.assignments;
+  return outcome;
+}
+
+// Prepares text and runs the program twice, each run with a fresh host: the two runs must
+// agree, and the first is returned. A text that cannot be prepared gives the error result.
+Outcome Prepared(const std::string& text, Fixture fixture) {
+  vantrel_program_t* program = nullptr;
+  const value_t preparation = vantrel_prepare(text.c_str(), &program);
+  if (!program) return Outcome{preparation, {}, {}, {}};
+  EXPECT_EQ(preparation.kind, VT_INT) << text;
+  std::vector<Outcome> runs;
+  for (int run = 0; run < 2; ++run) {
+    RecordingHost host;
+    fixture(host);
+    ::testing::internal::CaptureStderr();
+    Outcome outcome{host.Run(program), {}, {}, {}};
+    outcome.messages = ::testing::internal::GetCapturedStderr();
+    outcome.calls = host.calls;
+    outcome.assignments = host.assignments;
+    runs.push_back(outcome);
+  }
+  vantrel_release(program);
+  EXPECT_EQ(std::memcmp(&runs[0].result, &runs[1].result, sizeof(value_t)), 0) << text;
+  EXPECT_EQ(runs[0].calls, runs[1].calls) << text;
+  return runs[0];
+}
+
+std::string Hex(const value_t& v) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+  for (size_t i = 0; i < sizeof v; ++i) {
+    out += "0123456789abcdef"[bytes[i] >> 4];
+    out += "0123456789abcdef"[bytes[i] & 15];
+  }
+  return out;
+}
+
+::testing::AssertionResult RunsAsEval(const std::string& text, Fixture fixture) {
+  const Outcome evaluated = Evaluated(text, fixture);
+  const Outcome prepared = Prepared(text, fixture);
+  if (std::memcmp(&evaluated.result, &prepared.result, sizeof(value_t)) != 0) {
+    return ::testing::AssertionFailure() << '"' << text << "\": prepared " << Hex(prepared.result)
+                                         << ", Eval " << Hex(evaluated.result);
+  }
+  if (prepared.calls != evaluated.calls) {
+    std::string got, expected;
+    for (const std::string& call : prepared.calls) got += call + "; ";
+    for (const std::string& call : evaluated.calls) expected += call + "; ";
+    return ::testing::AssertionFailure() << '"' << text << "\": prepared calls " << got
+                                         << "Eval's " << expected;
+  }
+  for (size_t i = 0; i < evaluated.assignments.size(); ++i) {
+    if (std::memcmp(&prepared.assignments[i].value, &evaluated.assignments[i].value,
+                    sizeof(value_t)) != 0) {
+      return ::testing::AssertionFailure() << '"' << text << "\": assignment " << i << " got "
+                                           << Hex(prepared.assignments[i].value) << ", Eval's "
+                                           << Hex(evaluated.assignments[i].value);
+    }
+  }
+  if (prepared.messages != evaluated.messages) {
+    return ::testing::AssertionFailure() << '"' << text << "\": prepared messages \""
+                                         << prepared.messages << "\", Eval's \""
+                                         << evaluated.messages << '"';
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// --- The case table shared with the Windows tests -------------------------------------
+
+class SharedCasesPrepared : public ::testing::TestWithParam<eval_case_t> {};
+
+TEST_P(SharedCasesPrepared, RunAsEval) {
+  EXPECT_TRUE(RunsAsEval(GetParam().expression, SharedFixture));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedCasesPrepared, ::testing::ValuesIn(kEvalCases));
+
+// --- Every operand an operation may meet ----------------------------------------------
+// A number of the text (real and integer), a name (answered with a real, an integer, a
+// chain, a record with both bits, an error record, a kind of no meaning, none), a result
+// computed just before, one computed earlier, and an integer result, on both sides of
+// every operator.
+
+const char* const kOperands[] = {"1.5", "3",       "a",        "n",         "p",
+                                 "both", "err",    "odd",      "unset",     "(b*a)",
+                                 "(n\\2)", "(v=n)", "sin(a)",  "fix(neg)",  "-a"};
+const char* const kOperators[] = {"+", "-", "*", "/", "^", "%", "\\", "="};
+
+TEST(PreparedOperands, EveryPairOnEveryOperator) {
+  for (const char* op : kOperators) {
+    for (const char* left : kOperands) {
+      for (const char* right : kOperands) {
+        const std::string text = std::string(left) + op + right;
+        EXPECT_TRUE(RunsAsEval(text, RichHost));
+        // The same with a result computed earlier on the left, one just before on the right.
+        EXPECT_TRUE(RunsAsEval("(c*a)" + std::string(op) + "(" + text + ")", RichHost));
+        EXPECT_TRUE(RunsAsEval("(" + text + ")" + op + "(a+b)", RichHost));
+      }
+    }
+  }
+}
+
+TEST(PreparedOperands, EveryFunctionAndTheMinus) {
+  const char* const functions[] = {"sqrt", "curt", "sin",  "cos", "tan",  "asin", "acos",
+                                   "atan", "sinh", "cosh", "tanh", "exp", "ln",   "log",
+                                   "abs",  "int",  "fix",  "frac", "-",   "foo"};
+  for (const char* function : functions) {
+    for (const char* operand : kOperands) {
+      const std::string call = std::string(function) + "(" + operand + ")";
+      EXPECT_TRUE(RunsAsEval(call, RichHost));
+      EXPECT_TRUE(RunsAsEval(call, DegreeHost));
+      EXPECT_TRUE(RunsAsEval(call + "*" + function + " " + operand + "+a", RichHost));
+    }
+  }
+}
+
+// --- Folded numbers, math errors, assignments and errors --------------------------------
+
+TEST(PreparedTexts, RunAsEval) {
+  const char* const texts[] = {
+      // numbers alone, some exact and some not, some at the edges of the double range
+      "1+2", "3*4-5/6", "0.1+0.2", "1e308*10", "1e308+1e308", "2^1024", "5e-324/2",
+      "1-1", "-0", "0*-1", "-(0)", "1/3*3", "2^0.5", "7\\2", "-7%3", "1e-310*1",
+      "((((((((1+2))))))))", "1+2+3+4+5+6+7+8+9+10", "0x10*0x10", "4.5e15+0.5",
+      // math errors and their messages, in the order the operands are read
+      "sqrt(-a)", "ln(c)", "log(neg)", "neg^0.5", "c^-1", "inf^2", "asin(a)", "acos(b)",
+      "exp(1000)", "exp(-1000)", "sinh(big)", "cosh(-big)", "tan(1e300)", "curt(neg)",
+      "curt(inf)", "sqrt(-a)+ln(c)*log(neg)", "a/c", "c/c", "1/0",
+      // assignments, chains, and the final result as a name
+      "v=a", "v=p", "v=chain", "v=loop", "v=both", "v=err", "v=odd", "(v=a)+1", "v=w=n",
+      "v=1+a*b", "p", "chain", "loop", "both", "err", "odd", "unset", "2(3)", "(2)(3)",
+      "a(b)", "2(a)+1",
+      // operations that cannot be applied, after the calls before them
+      "foo(1)", "a*b+foo(c)", "1=2", "a+b=3", "(a*b)=1", "sin(a)=2", "v=foo(a)",
+      // errors of the text
+      "", " ", "1+", "(1", "1)", "(1]", "a b", "1 2", "0x", ".", "#", "a+#", "sin", "-",
+      // degree mode answered by a name, and read as an integer
+      "sin(90)+asin(1)",
+  };
+  for (const char* text : texts) {
+    EXPECT_TRUE(RunsAsEval(text, RichHost));
+    EXPECT_TRUE(RunsAsEval(text, DegreeHost));
+  }
+}
+
+TEST(PreparedTexts, ATextThatCannotBePreparedGivesEvalsErrorAndNoProgram) {
+  for (const char* text : {"", "1+", "(1", "a b", "0x", "#", "1+2)", "((1]"}) {
+    vantrel_program_t* program = reinterpret_cast<vantrel_program_t*>(&text);  // overwritten
+    const value_t result = vantrel_prepare(text, &program);
+    const value_t expected = Eval(text, nullptr, nullptr);
+    EXPECT_EQ(std::memcmp(&result, &expected, sizeof result), 0) << text;
+    EXPECT_EQ(program, nullptr) << text;
+  }
+}
+
+TEST(PreparedTexts, NullTextsAndProgramsAreEvalsNullText) {
+  const value_t null_text = Eval(nullptr, nullptr, nullptr);
+  vantrel_program_t* program = nullptr;
+  const value_t prepared = vantrel_prepare(nullptr, &program);
+  EXPECT_EQ(program, nullptr);
+  EXPECT_EQ(std::memcmp(&prepared, &null_text, sizeof prepared), 0);
+  const value_t run = vantrel_run(nullptr, nullptr, nullptr);
+  EXPECT_EQ(std::memcmp(&run, &null_text, sizeof run), 0);
+  vantrel_release(nullptr);
+}
+
+TEST(PreparedTexts, WithoutAProgramToFillPreparationOnlyChecksTheText) {
+  EXPECT_TRUE(IsInteger(vantrel_prepare("1+a", nullptr), 0));
+  EXPECT_TRUE(IsError(vantrel_prepare("1+", nullptr), '"', 2));
+}
+
+TEST(PreparedTexts, TheDefaultCallbacksAreEvals) {
+  for (const char* text : {"a+1", "v=2", "sin(a)", "p", "foo(1)"}) {
+    vantrel_program_t* program = nullptr;
+    vantrel_prepare(text, &program);
+    ASSERT_NE(program, nullptr) << text;
+    const value_t run = vantrel_run(program, nullptr, nullptr);
+    const value_t evaluated = Eval(text, nullptr, nullptr);
+    EXPECT_EQ(std::memcmp(&run, &evaluated, sizeof run), 0) << text;
+    vantrel_release(program);
+  }
+}
+
+// --- Long texts ---------------------------------------------------------------------------
+
+std::string Repeated(const std::string& part, size_t times) {
+  std::string text;
+  text.reserve(part.size() * times);
+  for (size_t i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+TEST(PreparedLongTexts, RunAsEval) {
+  constexpr size_t kMiB = 1024 * 1024;
+  const std::string sum = "1" + Repeated("+a", kMiB / 2);
+  EXPECT_TRUE(RunsAsEval(sum, RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeated("(", 1000000) + "a" + Repeated(")", 1000000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeated("([{", 100000) + "a" + Repeated("}])", 100000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeated("abs(", 100000) + "b" + Repeated(")", 100000), RichHost));
+  // More intermediate results waiting at once than the run keeps in its frame, of both
+  // kinds of slot.
+  EXPECT_TRUE(RunsAsEval(Repeated("(a*b)+(", 1000) + "c" + Repeated(")", 1000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeated("(n\\2)+(", 1000) + "c" + Repeated(")", 1000), RichHost));
+}
+
+// --- Exceptions ---------------------------------------------------------------------------
+
+struct Thrown {
+  size_t call;
+};
+
+thread_local size_t calls_until_throw = 0;
+thread_local std::vector<std::string>* seen = nullptr;
+
+value_t VANTREL_CALLBACK ThrowingLookup(const char* name) {
+  seen->push_back(std::string("lookup ") + name);
+  if (--calls_until_throw == 0) throw Thrown{seen->size()};
+  return Real(0.5);
+}
+
+void VANTREL_CALLBACK ThrowingAssign(const char* name, value_t) {
+  seen->push_back(std::string("assign ") + name);
+  if (--calls_until_throw == 0) throw Thrown{seen->size()};
+}
+
+// The calls made until the k-th throws, and the call that came out as the exception.
+std::vector<std::string> CallsUntilThrow(const std::function<value_t()>& call, size_t k) {
+  std::vector<std::string> calls;
+  seen = &calls;
+  calls_until_throw = k;
+  try {
+    call();
+    calls.push_back("returned");
+  } catch (const Thrown& thrown) {
+    calls.push_back("threw at " + std::to_string(thrown.call));
+  }
+  seen = nullptr;
+  return calls;
+}
+
+TEST(PreparedExceptions, PassThroughAfterTheSameCalls) {
+  for (const char* text : {"a+b*c", "v=sin(a)+w", "x^y+z", "(v=a)*(w=b)", "p=q"}) {
+    vantrel_program_t* program = nullptr;
+    vantrel_prepare(text, &program);
+    ASSERT_NE(program, nullptr) << text;
+    for (size_t k = 1; k <= 6; ++k) {
+      const auto through_eval = CallsUntilThrow(
+          [&] { return Eval(text, ThrowingLookup, ThrowingAssign); }, k);
+      const auto through_program = CallsUntilThrow(
+          [&] { return vantrel_run(program, ThrowingLookup, ThrowingAssign); }, k);
+      EXPECT_EQ(through_program, through_eval) << text << ", throwing at call " << k;
+    }
+    vantrel_release(program);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing
