@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace vantrel::testing {
@@ -11,6 +12,7 @@ namespace {
 std::atomic<size_t> allocations_since_armed{0};
 std::atomic<size_t> failing_allocation{0};
 std::atomic<long> live_allocations{0};
+std::atomic<long> live_bytes{0};
 
 // Null when this allocation is the one chosen to fail.
 void* Allocate(size_t size, size_t alignment) {
@@ -21,7 +23,10 @@ void* Allocate(size_t size, size_t alignment) {
       alignment <= alignof(std::max_align_t)
           ? std::malloc(size)
           : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  if (memory) ++live_allocations;
+  if (memory) {
+    ++live_allocations;
+    live_bytes += long(malloc_usable_size(memory));
+  }
   return memory;
 }
 
@@ -34,6 +39,7 @@ void* AllocateOrThrow(size_t size, size_t alignment) {
 void Release(void* memory) {
   if (!memory) return;
   --live_allocations;
+  live_bytes -= long(malloc_usable_size(memory));
   std::free(memory);
 }
 
@@ -41,6 +47,7 @@ void Release(void* memory) {
 
 size_t AllocationsSinceArmed() { return allocations_since_armed.load(); }
 long LiveAllocations() { return live_allocations.load(); }
+long LiveBytes() { return live_bytes.load(); }
 
 void ArmAllocationFailure(size_t n) {
   failing_allocation = n;

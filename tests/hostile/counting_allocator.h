@@ -9,8 +9,9 @@ namespace vantrel::testing {
 // Allocations made since the last ArmAllocationFailure, whether or not one is armed.
 size_t AllocationsSinceArmed();
 
-// Allocations made and not yet released, by the whole program.
+// Allocations made and not yet released, by the whole program, and the bytes they hold.
 long LiveAllocations();
+long LiveBytes();
 
 // The n-th allocation from now on fails (std::bad_alloc, or null for the nothrow forms);
 // 0 makes none fail. Either way the count starts again from zero.

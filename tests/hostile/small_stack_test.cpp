@@ -1,5 +1,6 @@
-// A call of Eval takes at most 8 KiB of machine stack, whatever the text: it runs on a
-// thread with a stack of 32 KiB, and a callback may evaluate 500 levels deep. The bound is
+// A call of Eval takes at most 8 KiB of machine stack, whatever the text, and so does a
+// run of the program prepared from it: each runs on a thread with a stack of 32 KiB, and
+// a callback may evaluate or run 500 levels deep. The bound is
 // measured on a thread whose stack is painted before the call, outside sanitizer builds,
 // whose frames are larger by design.
 #include <gtest/gtest.h>
@@ -80,11 +81,13 @@ struct Call {
   const char* text;
   value_t result;
   uintptr_t frame;  // of the function that calls Eval
+  const vantrel_program_t* program = nullptr;  // run instead of Eval, where given
 };
 
 [[gnu::noinline]] void CallEval(Call& call) {
   call.frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  call.result = Eval(call.text, Lookup, nullptr);
+  call.result = call.program ? vantrel_run(call.program, Lookup, nullptr)
+                             : Eval(call.text, Lookup, nullptr);
   __asm__ __volatile__("" : : : "memory");  // no tail call
 }
 
@@ -128,9 +131,13 @@ class SmallStack : public ::testing::TestWithParam<Shape> {
     // The host's own first call binds Eval and the callbacks' library functions lazily,
     // on the stack; that is the host's, so it happens here, outside the measurement.
     expected_ = Eval(GetParam().text.c_str(), Lookup, nullptr);
+    vantrel_prepare(GetParam().text.c_str(), &program_);
+    if (program_) vantrel_run(program_, Lookup, nullptr);
   }
+  void TearDown() override { vantrel_release(program_); }
 
   value_t expected_;
+  vantrel_program_t* program_ = nullptr;
 };
 
 TEST_P(SmallStack, EvalRunsOnAThreadOf32KiB) {
@@ -145,6 +152,24 @@ TEST_P(SmallStack, EvalTakesAtMost8KiB) {
   GTEST_SKIP() << "a sanitizer build";
 #endif
   Call call{GetParam().text.c_str(), Integer(0), 0};
+  const size_t used = RunOnThread(call, 256 * 1024, true);
+  EXPECT_TRUE(SameResult(call.result, expected_));
+  EXPECT_LE(used, kStackBound) << GetParam().name;
+}
+
+TEST_P(SmallStack, PreparedRunRunsOnAThreadOf32KiB) {
+  if (!program_) GTEST_SKIP() << "a text that cannot be prepared";
+  Call call{GetParam().text.c_str(), Integer(0), 0, program_};
+  RunOnThread(call, 32 * 1024, false);
+  EXPECT_TRUE(SameResult(call.result, expected_));
+}
+
+TEST_P(SmallStack, PreparedRunTakesAtMost8KiB) {
+#if defined(VANTREL_SANITIZED)
+  GTEST_SKIP() << "a sanitizer build";
+#endif
+  if (!program_) GTEST_SKIP() << "a text that cannot be prepared";
+  Call call{GetParam().text.c_str(), Integer(0), 0, program_};
   const size_t used = RunOnThread(call, 256 * 1024, true);
   EXPECT_TRUE(SameResult(call.result, expected_));
   EXPECT_LE(used, kStackBound) << GetParam().name;
@@ -165,6 +190,25 @@ TEST(NestedEval, GoesFiveHundredLevelsDeep) {
   levels_left = 500;
   EXPECT_TRUE(SameResult(Eval("d+1", NestingLookup, nullptr), Real(501.0)));
   EXPECT_EQ(levels_left, -1);
+}
+
+// The same with one program, run again by its own callback at every level.
+const vantrel_program_t* nested_program = nullptr;
+value_t VANTREL_CALLBACK NestingRunLookup(const char* name) {
+  if (std::strcmp(name, "d") != 0) return Integer(0);  // "$deg"
+  if (levels_left-- == 0) return Real(0.0);
+  return vantrel_run(nested_program, NestingRunLookup, nullptr);
+}
+
+TEST(NestedRun, GoesFiveHundredLevelsDeep) {
+  vantrel_program_t* program = nullptr;
+  vantrel_prepare("d+sin(1)*0+1", &program);
+  ASSERT_NE(program, nullptr);
+  nested_program = program;
+  levels_left = 500;
+  EXPECT_TRUE(SameResult(vantrel_run(program, NestingRunLookup, nullptr), Real(501.0)));
+  EXPECT_EQ(levels_left, -1);
+  vantrel_release(program);
 }
 
 }  // namespace
