@@ -4,6 +4,7 @@
 // result), and the run reads and converts them when the operation applies, in the same
 // order and with the same lookups as the evaluator. The errors of the evaluator are known
 // here too, since they depend only on the list: the program ends where the evaluator stops.
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -48,7 +49,19 @@ bool GivesReal(Op op) {
 
 // a op b for two numbers of the text, computed once here where that gives what every run
 // would compute: the result exact and neither zero, subnormal nor infinite, so that it is
-// the same in every rounding mode and raises no floating-point flag.
+// the same in every rounding mode and a run would raise no floating-point flag.
+bool FoldExactly(Op op, double a, double b, double& result);
+
+// The same, with the host's exception flags as they were: the trial raises flags of its own
+// (inexact, division by zero) that the text's evaluation may never raise.
+bool FoldQuietly(Op op, double a, double b, double& result) {
+  std::fexcept_t flags;
+  std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+  const bool folded = FoldExactly(op, a, b, result);
+  std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+  return folded;
+}
+
 bool FoldExactly(Op op, double a, double b, double& result) {
   if (!RoundsToNearest()) return false;  // the exactness tests below round to nearest
   double error;
@@ -153,7 +166,7 @@ class ProgramBuilder {
     const bool arithmetic = ArithmeticCode(op, code);
     double folded;
     if (arithmetic && left.mode == Mode::kConstant && right.mode == Mode::kConstant &&
-        FoldExactly(op, AsReal(Record(left)), AsReal(Record(right)), folded)) {
+        FoldQuietly(op, AsReal(Record(left)), AsReal(Record(right)), folded)) {
       StoreReal(&Record(left), folded);
       return;  // the left operand's record now holds the result
     }
