@@ -1,0 +1,148 @@
+// vantrel::Expression: a text prepared once, evaluated with whatever vantrel::evaluate
+// takes, giving what vantrel::evaluate gives; move-only, shared by threads, transparent to
+// exceptions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "vantrel.hpp"
+
+namespace {
+
+static_assert(!std::is_copy_constructible_v<vantrel::Expression>);
+static_assert(!std::is_copy_assignable_v<vantrel::Expression>);
+static_assert(std::is_nothrow_move_constructible_v<vantrel::Expression>);
+static_assert(std::is_nothrow_move_assignable_v<vantrel::Expression>);
+
+bool SameBytes(const vantrel::Value& a, const vantrel::Value& b) {
+  return std::memcmp(&a.record(), &b.record(), sizeof(vantrel_value_t)) == 0;
+}
+
+vantrel_value_t PlainLookup(const char*) { return vantrel_int(4); }
+
+TEST(CppExpression, EvaluatesWithWhatEvaluateTakes) {
+  const vantrel::Expression expression("x*2+y");
+  ASSERT_TRUE(expression.ok());
+  EXPECT_FALSE(expression.error().is_error());
+  double scale = 3.0;
+  const auto capturing = [&scale](const char*) { return vantrel_real(scale); };
+  EXPECT_EQ(expression.evaluate(capturing).as_double(), 9.0);
+  scale = 5.0;
+  EXPECT_EQ(expression.evaluate(capturing).as_double(), 15.0);
+  EXPECT_EQ(expression.evaluate(PlainLookup).as_double(), 12.0);
+  EXPECT_EQ(expression.evaluate(&PlainLookup).as_double(), 12.0);
+  const std::function<vantrel::Value(const char*)> function = [](const char*) {
+    return vantrel::Value(vantrel_int(1));
+  };
+  EXPECT_EQ(expression.evaluate(function).as_double(), 3.0);
+  EXPECT_EQ(expression.evaluate().as_double(), 0.0);          // every name the integer 0
+  EXPECT_EQ(expression.evaluate(nullptr).as_double(), 0.0);
+}
+
+TEST(CppExpression, GivesWhatEvaluateGivesWithTheSameCalls) {
+  for (const char* text : {"v=a*b", "sin(a)+p", "(q=a)+foo(1)", "a\\0", "p", "2(3)", "1/0"}) {
+    std::vector<std::string> calls;
+    auto lookup = [&calls](const char* name) -> vantrel::Value {
+      calls.push_back(std::string("lookup ") + name);
+      if (std::strcmp(name, "p") == 0) return vantrel_name("a");
+      return vantrel_real(0.75);
+    };
+    auto assign = [&calls](const char* name, const vantrel::Value& value) {
+      calls.push_back(std::string("assign ") + name + " " + std::to_string(value.as_double()));
+    };
+    const vantrel::Value evaluated = vantrel::evaluate(text, lookup, assign);
+    const std::vector<std::string> evaluated_calls = std::exchange(calls, {});
+    const vantrel::Expression expression(text);
+    ASSERT_TRUE(expression.ok()) << text;
+    EXPECT_TRUE(SameBytes(expression.evaluate(lookup, assign), evaluated)) << text;
+    EXPECT_EQ(calls, evaluated_calls) << text;
+  }
+}
+
+TEST(CppExpression, WorksWithVariables) {
+  vantrel::Variables variables;
+  variables.set("Rate", vantrel_real(0.25));
+  const vantrel::Expression expression(std::string("total = price * (1 + rate)"));
+  for (const double price : {100.0, 8.0}) {
+    variables.set("price", vantrel_real(price));
+    EXPECT_EQ(expression.evaluate(variables, variables).as_double(), price * 1.25);
+    EXPECT_EQ(variables.find("total")->as_double(), price * 1.25);
+  }
+}
+
+TEST(CppExpression, ATextThatCannotBePreparedGivesEvalsError) {
+  for (const char* text : {"1+", "(1", "a b", "#"}) {
+    const vantrel::Expression expression(text);
+    EXPECT_FALSE(expression.ok()) << text;
+    const vantrel::Value expected = vantrel::evaluate(text);
+    EXPECT_TRUE(SameBytes(expression.error(), expected)) << text;
+    int calls = 0;
+    EXPECT_TRUE(SameBytes(expression.evaluate([&calls](const char*) {
+      ++calls;
+      return vantrel_int(1);
+    }), expected));
+    EXPECT_EQ(calls, 0);
+  }
+  const vantrel::Expression null_text(static_cast<const char*>(nullptr));
+  EXPECT_FALSE(null_text.ok());
+  EXPECT_EQ(null_text.error().error_code(), VANTREL_ERROR_OPERAND_EXPECTED);
+  // The errors of an operation come from the run, as from Eval.
+  const vantrel::Expression unknown("foo(1)");
+  EXPECT_TRUE(unknown.ok());
+  EXPECT_EQ(unknown.evaluate().error_code(), VANTREL_ERROR_CANNOT_APPLY);
+}
+
+TEST(CppExpression, MovesItsProgram) {
+  vantrel::Expression first("a+1");
+  vantrel::Expression second(std::move(first));
+  EXPECT_TRUE(second.ok());
+  EXPECT_FALSE(first.ok());  // NOLINT(bugprone-use-after-move): the moved-from state
+  EXPECT_EQ(first.error().error_code(), VANTREL_ERROR_OPERAND_EXPECTED);
+  EXPECT_EQ(second.evaluate(PlainLookup).as_double(), 5.0);
+  vantrel::Expression third("1+");
+  third = std::move(second);
+  EXPECT_TRUE(third.ok());
+  EXPECT_EQ(third.evaluate(PlainLookup).as_double(), 5.0);
+  std::vector<vantrel::Expression> column;
+  for (const char* text : {"a", "a*2", "a*3"}) column.emplace_back(text);
+  EXPECT_EQ(column[2].evaluate(PlainLookup).as_double(), 12.0);
+}
+
+TEST(CppExpression, PassesExceptionsThrough) {
+  const vantrel::Expression expression("a+b");
+  int calls = 0;
+  const auto throwing = [&calls](const char*) -> vantrel_value_t {
+    if (++calls == 2) throw std::runtime_error("no b");
+    return vantrel_int(1);
+  };
+  EXPECT_THROW(expression.evaluate(throwing), std::runtime_error);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(expression.evaluate(PlainLookup).as_double(), 8.0);
+}
+
+TEST(CppExpression, IsSharedByThreads) {
+  const vantrel::Expression expression("x*x+n");
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 1000; ++i) {
+        const auto lookup = [t, i](const char* name) {
+          return name[0] == 'x' ? vantrel_int(t) : vantrel_int(i);
+        };
+        wrong[size_t(t)] += expression.evaluate(lookup).as_double() != t * t + i;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+}  // namespace
