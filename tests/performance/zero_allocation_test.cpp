@@ -1,6 +1,6 @@
 // Eval works in storage on the caller's stack for every text of up to 256 characters: no
 // heap allocation in a call, whatever the shape of the expression and whether or not it
-// is valid.
+// is valid; and neither does a run of the program prepared from such a text.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -133,6 +133,26 @@ TEST_P(ZeroAllocation, EvalAllocatesNothing) {
   if (c.kind == VT_KIND_ERROR) {
     EXPECT_EQ(static_cast<char>(result.code), c.code) << c.shape;
   }
+}
+
+// A run of the program prepared from the same text allocates nothing either (the texts
+// that cannot be prepared give their error at preparation instead).
+TEST_P(ZeroAllocation, PreparedRunAllocatesNothing) {
+  const Case& c = GetParam();
+  degree_mode = c.degrees;
+  vantrel_program_t* program = nullptr;
+  const value_t error = vantrel_prepare(c.text.c_str(), &program);
+  if (!program) {
+    EXPECT_EQ(error.kind, VT_KIND_ERROR);
+    EXPECT_EQ(static_cast<char>(error.code), c.code) << c.shape;
+    return;
+  }
+  const uint64_t before = AllocationCount();
+  const value_t result = vantrel_run(program, Lookup, Assign);
+  const uint64_t allocations = AllocationCount() - before;
+  vantrel_release(program);
+  EXPECT_EQ(allocations, 0u) << c.shape << ", " << c.text.size() << " bytes";
+  ASSERT_EQ(result.kind, c.kind) << c.shape;
 }
 
 INSTANTIATE_TEST_SUITE_P(UpTo256Characters, ZeroAllocation, ::testing::ValuesIn(Cases()),
