@@ -72,6 +72,14 @@ vantrel_pc_path(VANTREL_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel.pc.in ${PROJECT_BINARY_DIR}/vantrel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vantrel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+# `pkg-config --static --libs vantrel` gives -lvantrel, for which the linker takes the
+# shared library: vantrel-static.pc names the archive itself.
+if(NOT WIN32)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel-static.pc.in
+    ${PROJECT_BINARY_DIR}/vantrel-static.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/vantrel-static.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+endif()
 
 # The installed calculator finds the library next to it, wherever the prefix is.
 if(TARGET vantrel_calculator AND NOT APPLE AND NOT WIN32)
