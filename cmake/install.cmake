@@ -12,8 +12,8 @@ add_library(vantrel::vantrel_static ALIAS vantrel_static)
 # nothing of that, needs the C++ runtime and the mathematical library named.
 target_link_libraries(vantrel_static INTERFACE "$<$<NOT:$<LINK_LANGUAGE:CXX>>:stdc++;m>")
 
-# A project that builds the library inside its own tree usually installs only itself.
-option(VANTREL_INSTALL "Generate the install rules of the library" ${PROJECT_IS_TOP_LEVEL})
+# A project that builds the library inside its own tree usually installs only itself
+# (VANTREL_INSTALL).
 if(NOT VANTREL_INSTALL)
   return()
 endif()
