@@ -1,6 +1,8 @@
 // vantrel::evaluate: any callables, reached from the plain callbacks through a per-thread
 // slot that each call saves and restores; reentrant, per thread, and transparent to
-// exceptions.
+// exceptions. Built for Linux and, against the DLL, for Windows (tests/windows), where an
+// exception cannot pass through Eval: evaluate holds it while Eval runs to its end
+// without the host, and throws it afterwards.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -122,8 +124,10 @@ struct UnknownName : std::runtime_error {
 };
 
 TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
+  std::vector<std::string> lookups;
   std::vector<std::string> assigned;
-  const auto lookup = [](const char* name) -> vantrel_value_t {
+  const auto lookup = [&lookups](const char* name) -> vantrel_value_t {
+    lookups.emplace_back(name);
     if (std::string(name) == "bad") throw UnknownName(name);
     return vantrel_int(1);
   };
@@ -131,8 +135,9 @@ TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
     assigned.emplace_back(name);
   };
   // A long text works in a buffer on the heap, which must be released on the way.
-  const std::string long_sum = "(a=1)+" + std::string(5000, '1') + "+bad+(b=2)";
-  for (const std::string& text : {std::string("(a=1)+bad+(b=2)"), long_sum}) {
+  const std::string long_sum = "(a=x)+" + std::string(5000, '1') + "+bad+y+(b=2)";
+  for (const std::string& text : {std::string("(a=x)+bad+y+(b=2)"), long_sum}) {
+    lookups.clear();
     assigned.clear();
     try {
       vantrel::evaluate(text, lookup, assign);
@@ -140,14 +145,18 @@ TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
     } catch (const UnknownName& e) {
       EXPECT_STREQ(e.what(), "bad");
     }
-    EXPECT_EQ(assigned, (std::vector<std::string>{"a"}));  // made before the throw; none after
+    // Made before the throw; nothing of the host is called after it.
+    EXPECT_EQ(lookups, (std::vector<std::string>{"x", "bad"}));
+    EXPECT_EQ(assigned, (std::vector<std::string>{"a"}));
   }
   const auto throwing_assign = [](const char*, const vantrel::Value&) {
     throw std::logic_error("full");
   };
   EXPECT_THROW(vantrel::evaluate("z=1", nullptr, throwing_assign), std::logic_error);
   // The slot is back as it was: later calls use their own callables.
+  lookups.clear();
   EXPECT_EQ(vantrel::evaluate("a+1", lookup, assign).as_double(), 2.0);
+  EXPECT_EQ(lookups, (std::vector<std::string>{"a"}));
 }
 
 TEST(CppEvaluate, AnInnerExceptionCaughtByTheOuterCallableLeavesTheOuterCallIntact) {
