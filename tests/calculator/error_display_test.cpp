@@ -2,6 +2,8 @@
 // the error code in words, all on standard error; the exit status is then 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/calculator_process.h"
 
 namespace vantrel::testing {
@@ -95,6 +97,16 @@ TEST(LongTextErrorDisplay, CauseFoundInTheTextHasItsExactPosition) {
   ASSERT_EQ(text.size(), 306u);
   EXPECT_EQ(RunCalculator({text}).err, text + "\n" + std::string(300, ' ') +
                                            "^\nerror: unknown function \"foo\" at position 300\n");
+}
+
+TEST(LongTextErrorDisplay, CauseIsFoundUnderBracketsNestedDeeperThanAMachineStackGoes) {
+  const std::size_t depth = 200000;
+  const std::string text = std::string(depth, '(') + "foo(1)" + std::string(depth, ')');
+  const Outcome outcome = RunCalculator({}, text + "\n");
+  EXPECT_TRUE(outcome.err.ends_with(std::string(depth, ' ') +
+                                    "^\nline 1: unknown function \"foo\" at position 200000\n"))
+      << outcome.err.substr(outcome.err.size() - std::min<std::size_t>(outcome.err.size(), 200));
+  EXPECT_EQ(outcome.exit_status, 1);
 }
 
 TEST(LongTextErrorDisplay, NoteStartsAtTwoHundredAndFiftySixCharacters) {

@@ -65,28 +65,25 @@ class PostfixConverter {
  public:
   explicit PostfixConverter(std::string_view text) : text_(text) {}
 
+  // One stack per open bracket level, kept on the heap: brackets may nest a million
+  // deep, as the library allows.
   std::vector<Token> Convert() {
-    Level();
-    return std::move(output_);
-  }
-
- private:
-  // One bracket level, up to its closing bracket or the end of the text.
-  void Level() {
-    std::vector<Token> stack;
-    operand_due_ = true;
+    std::vector<std::vector<Token>> levels(1);
     while (i_ < text_.size()) {
       const char c = text_[i_];
       if (c == ' ') {
         ++i_;
       } else if (IsOpening(c)) {
         ++i_;
-        Level();
-        operand_due_ = false;
+        levels.emplace_back();
+        operand_due_ = true;
       } else if (IsClosing(c)) {
         ++i_;
-        break;
+        EndLevel(levels.back());
+        if (levels.size() > 1) levels.pop_back();
+        operand_due_ = false;
       } else if (const std::optional<Token> token = Read()) {
+        std::vector<Token>& stack = levels.back();
         while (!stack.empty() && ShouldPop(stack.back(), *token)) {
           output_.push_back(stack.back());
           stack.pop_back();
@@ -94,7 +91,18 @@ class PostfixConverter {
         stack.push_back(*token);
       }
     }
+    while (!levels.empty()) {
+      EndLevel(levels.back());
+      levels.pop_back();
+    }
+    return std::move(output_);
+  }
+
+ private:
+  // A level's stack goes to the output from the top down.
+  void EndLevel(std::vector<Token>& stack) {
     output_.insert(output_.end(), stack.rbegin(), stack.rend());
+    stack.clear();
   }
 
   // The token at the cursor; nothing for a '+' where an operand is due, which counts not.
@@ -112,6 +120,7 @@ class PostfixConverter {
     if (IsNameStart(c)) return ReadName();
     if (IsDigit(c) || c == '.' || operand_due_) {  // a '-' here signs a number
       SkipNumber();
+      if (i_ == start) ++i_;  // no number after all; the library read none either
       operand_due_ = false;
       return Token{Token::Kind::kOperand, start, text_.substr(start, i_ - start)};
     }
