@@ -1,14 +1,25 @@
-# Fails when a file under src/ includes a header of a folder above its own or beside it:
-# value is the bottom, parse and eval stand side by side on it, api on top of all three.
+# Fails when a file under src/ includes a header of a folder above its own or beside it.
+# fpu (the floating-point unit's settings) and value (the record and its vocabulary) are
+# the bottom; math (the numerical routines) stands on fpu; parse stands on value and fpu;
+# eval on value, fpu and math; api on all of them. A folder not listed here fails too.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
 cmake_minimum_required(VERSION 3.21)
+set(layers value fpu math parse eval api)
 set(allowed_value value)
-set(allowed_parse value parse)
-set(allowed_eval value eval)
-set(allowed_api value parse eval api)
+set(allowed_fpu fpu)
+set(allowed_math fpu math)
+set(allowed_parse value fpu parse)
+set(allowed_eval value fpu math eval)
+set(allowed_api ${layers})
 
 set(violations "")
-foreach(layer value parse eval api)
+file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${SOURCE_DIR}/${folder}" AND NOT folder IN_LIST layers)
+    string(APPEND violations "\n  ${folder}/: a folder with no place among the layers")
+  endif()
+endforeach()
+foreach(layer IN LISTS layers)
   file(GLOB sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(source IN LISTS sources)
     file(STRINGS "${source}" includes REGEX "^#include \"[a-z_]+/")
@@ -22,5 +33,7 @@ foreach(layer value parse eval api)
   endforeach()
 endforeach()
 if(violations)
-  message(FATAL_ERROR "includes that run against the layers (value < parse, eval < api):${violations}")
+  message(FATAL_ERROR "includes that run against the layers "
+                      "(fpu < math; value, fpu < parse; value, fpu, math < eval; all < api):"
+                      "${violations}")
 endif()

@@ -1,6 +1,7 @@
 // The entry point: what Eval returns, writes and calls, on the normal and error paths.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,39 @@ TEST(Eval, AnAnswerThatIsBothNumberAndNameIsANumberToArithmeticAndANameAtTheEnd)
   host.lookups.clear();
   EXPECT_TRUE(IsReal(host.Eval("z=x"), 2.5));
   EXPECT_EQ(host.lookups, (std::vector<std::string>{"x", "y"}));
+}
+
+// The same answer as a later link of a chain: every link is read by the conversion's rule.
+struct ChainCase {
+  const char* expression;
+  std::vector<std::string> lookups;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
+
+class ChainEndingInNumberAndNameBits : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainEndingInNumberAndNameBits, AsksTheHostInOrder) {
+  RecordingHost host;
+  host.Set("z", Name("y")).Set("y", Record(0x4A, 0x3971)).Set("t", Name("u")).Set("u", Name("v"));
+  host.Set("v", Record(0x4C, 0x4004000000003971)).Set("q9", Real(99.0)).Set("$deg", Name("z"));
+  host.Eval(GetParam().expression);
+  EXPECT_EQ(host.lookups, GetParam().lookups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChainEndingInNumberAndNameBits,
+    ::testing::Values(ChainCase{"z*1", {"z", "y"}}, ChainCase{"z\\1", {"z", "y"}},
+                      ChainCase{"-t", {"t", "u", "v"}}, ChainCase{"int t", {"t", "u", "v"}},
+                      ChainCase{"sin 0", {"$deg", "z", "y"}}, ChainCase{"z", {"z", "y", "q9"}},
+                      ChainCase{"a=t", {"t", "u", "v", "q9"}}));
+
+TEST(Eval, ADegreeAnswerChainEndingInNumberAndNameBitsIsReadAsItsInteger) {
+  RecordingHost host;
+  host.Set("$deg", Name("d")).Set("d", Record(0x4A, 0x3971)).Set("q9", Integer(0));
+  EXPECT_TRUE(IsReal(host.Eval("sin 90"), 1.0));  // degrees: ival 14705 is not zero
+  host.Set("d", Record(0x4C, 0x3971));            // rval is a subnormal: truncates to 0
+  EXPECT_TRUE(IsReal(host.Eval("sin 90"), std::sin(90.0)));
 }
 
 TEST(Eval, AssignmentsBeforeAnErrorStayMade) {

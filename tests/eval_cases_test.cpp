@@ -16,7 +16,9 @@ class SharedCases : public ::testing::TestWithParam<eval_case_t> {};
 TEST_P(SharedCases, GiveTheirResult) {
   const eval_case_t& c = GetParam();
   RecordingHost host;
-  host.Set("x", Real(2.5)).Set("n", Integer(16)).Set("p", Name("x")).Set("$deg", Integer(0));
+  for (const eval_fixture_answer_t& answer : kEvalFixtureAnswers) {
+    host.Set(answer.name, Record(answer.kind, answer.payload));
+  }
   const value_t result = host.Eval(c.expression);
   ASSERT_EQ(result.kind, c.kind) << c.expression;
   switch (c.kind) {

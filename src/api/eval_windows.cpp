@@ -5,7 +5,7 @@
 // and lets Eval write only kind and the payload: a function returning the record by
 // value would overwrite the reserved bytes 1 to 7 the host left there.
 #include "api/evaluate.h"
-#include "api/float_environment.h"
+#include "fpu/host_environment.h"
 #include "vantrel.h"
 
 #if !defined(__i386__)

@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "eval/extended_precision.h"
+#include "fpu/precision_scope.h"
 #include "value/conversions.h"
 
 namespace vantrel {

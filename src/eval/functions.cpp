@@ -5,7 +5,7 @@
 
 #include "eval/angle.h"
 #include "eval/math_error.h"
-#include "eval/platform_math.h"
+#include "math/platform_math.h"
 #include "value/conversions.h"
 
 namespace vantrel {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <limits>
 
-#include "eval/extended_precision.h"
 #include "eval/math_error.h"
-#include "eval/platform_math.h"
-#include "eval/whole_power.h"
-#include "value/rounding_mode.h"
+#include "fpu/precision_scope.h"
+#include "fpu/rounding_scope.h"
+#include "math/platform_math.h"
+#include "math/whole_power.h"
 #include "value/conversions.h"
 
 namespace vantrel {

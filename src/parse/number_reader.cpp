@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "fpu/rounding_scope.h"
 #include "parse/char_class.h"
-#include "value/rounding_mode.h"
 #include "value/record.h"
 
 namespace vantrel {

@@ -22,11 +22,21 @@ RecordHalves FollowNameChain(const EvalContext& context, RecordHalves answer) {
 
 namespace {
 
+// Each link of the chain is read by the conversion's own rule, number bits first: an
+// answer that carries both number and name bits is a number here. The bound counts the
+// first lookup, which the caller has made.
 template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&)>
 Number ReadAtEndOfChain(const EvalContext& context, RecordHalves answer) {
-  const RecordHalves last = FollowNameChain(context, answer);
   Number number{};
-  return read(KindOf(last), last.payload, number) == Reading::kNumber ? number : Number{};
+  for (int lookups = 1;; ++lookups) {
+    switch (read(KindOf(answer), answer.payload, number)) {
+      case Reading::kNumber: return number;
+      case Reading::kNeither: return Number{};
+      case Reading::kName: break;
+    }
+    if (lookups == kMaxLookupsPerResolution) return Number{};
+    answer = LookupCopy(context, answer.payload);
+  }
 }
 
 }  // namespace

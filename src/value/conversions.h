@@ -1,6 +1,7 @@
 // ToReal and ToInteger, the two conversions through which operators and functions read an
-// operand as a number, and ResolveName; all three follow a chain of names by the one
-// resolver, FollowNameChain.
+// operand as a number, and ResolveName, which resolves a final result or the right operand
+// of `=`. A conversion reads every link of a name chain by its own rule; ResolveName
+// follows a chain while a link is a name, by FollowNameChain.
 #pragma once
 
 #include <bit>
@@ -29,7 +30,9 @@ inline RecordHalves FirstLookup(const EvalContext& context, const value_t& name)
 }
 
 // Goes on from the answer to a first lookup while it is a name, and returns the first
-// answer that is none; after kMaxLookupsPerResolution lookups in all, the integer 0.
+// answer that is none; after kMaxLookupsPerResolution lookups in all, the integer 0. This
+// is the rule of a final result and of the right operand of `=`; a conversion reads
+// every link by its own rule instead (RealAtEndOfChain, IntegerAtEndOfChain).
 RecordHalves FollowNameChain(const EvalContext& context, RecordHalves answer);
 
 // Resolves v through lookup while it is a variable name.
@@ -72,7 +75,8 @@ inline Reading ReadAsInteger(uint8_t kind, uint64_t payload, int32_t& integer) {
 }
 
 // The rest of a conversion whose first lookup answered no number, out of line: the chain
-// goes on by FollowNameChain, and its end is read by the conversion's rule. Plain
+// goes on while a link reads as a name by the conversion's rule, at most
+// kMaxLookupsPerResolution lookups in all. Plain
 // functions of another file: as a template instantiated beside every conversion, it had
 // the compiler copy the host's answer with one 16-byte load right after storing it as
 // two words, a load that waits for both stores (a call a quarter slower, at fewer

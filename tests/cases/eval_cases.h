@@ -3,9 +3,8 @@
  * expected result: none involves a mathematical routine whose last bit may differ
  * between platforms.
  *
- * Fixture host: lookup answers "x" with the real 2.5, "n" with the integer 16, "p" with
- * the name "x", "$deg" with the integer 0, and every other name with the integer 0;
- * assign records and discards. */
+ * Fixture host: lookup answers each name of kEvalFixtureAnswers with its record, and every
+ * other name with the integer 0; assign records and discards. */
 #ifndef VANTREL_TESTS_EVAL_CASES_H
 #define VANTREL_TESTS_EVAL_CASES_H
 
@@ -18,6 +17,30 @@ typedef struct eval_case_t {
 } eval_case_t;
 
 #define EVAL_CASE_ERROR(code, position) ((uint64_t)(code) << 8 | (uint64_t)(position))
+
+typedef struct eval_fixture_answer_t {
+  const char* name;
+  uint8_t kind;
+  uint64_t payload; /* bytes 8 to 15 of the record, little-endian */
+} eval_fixture_answer_t;
+
+/* Two chains end in a record with number and name bits whose text is "q9" (bytes 71 39
+ * 00): a conversion reads it as a number, a final result or `=` follows it as a name. */
+static const eval_fixture_answer_t kEvalFixtureAnswers[] = {
+    {"x", 0x04, 0x4004000000000000ULL},    /* the real 2.5 */
+    {"n", 0x02, 0x10U},                    /* the integer 16 */
+    {"p", 0x48, 0x0100000000000078ULL},    /* the name "x" */
+    {"$deg", 0x02, 0x0U},                  /* the integer 0: radians */
+    {"z", 0x48, 0x0100000000000079ULL},    /* the name "y" */
+    {"y", 0x4A, 0x0000000000003971ULL},    /* integer and name bits: ival 14705, "q9" */
+    {"t", 0x48, 0x0100000000000075ULL},    /* the name "u" */
+    {"u", 0x48, 0x0100000000000076ULL},    /* the name "v" */
+    {"v", 0x4C, 0x4004000000003971ULL},    /* real and name bits: 2.5000000000065303, "q9" */
+    {"w", 0x4E, 0x4004000000003971ULL},    /* both number bits and name bits */
+    {"s", 0x48, 0x0100000000000077ULL},    /* the name "w" */
+};
+
+#define EVAL_FIXTURE_ANSWER_COUNT (sizeof kEvalFixtureAnswers / sizeof kEvalFixtureAnswers[0])
 
 static const eval_case_t kEvalCases[] = {
     {"2", 0x04, 0x4000000000000000ULL}, /* 2 */
@@ -174,6 +197,25 @@ static const eval_case_t kEvalCases[] = {
     {"sin -x", 0x88, EVAL_CASE_ERROR('A', 0)},
     {"x(1)", 0x88, EVAL_CASE_ERROR('B', 0)},
     {"é", 0x88, EVAL_CASE_ERROR('!', 0)},
+    /* Name chains whose last link has number and name bits: read as a number by every
+     * conversion, followed as a name to "q9" (the integer 0) by a final result and `=`. */
+    {"z*1", 0x04, 0x40CCB88000000000ULL}, /* 14705 */
+    {"z\\1", 0x02, 0x00003971U}, /* 14705 */
+    {"-z", 0x04, 0xC0CCB88000000000ULL}, /* -14705 */
+    {"abs z", 0x04, 0x40CCB88000000000ULL}, /* 14705 */
+    {"fix z", 0x02, 0x00003971U}, /* 14705 */
+    {"z^1", 0x04, 0x40CCB88000000000ULL}, /* 14705 */
+    {"z%10", 0x04, 0x4014000000000000ULL}, /* 5 */
+    {"t*1", 0x04, 0x4004000000003971ULL}, /* 2.5000000000065303 */
+    {"-t", 0x04, 0xC004000000003971ULL}, /* -2.5000000000065303 */
+    {"t\\1", 0x02, 0x00000002U}, /* 2 */
+    {"fix t", 0x02, 0x00000002U}, /* 2 */
+    {"s*1", 0x04, 0x4004000000003971ULL}, /* rval first: 2.5000000000065303 */
+    {"s\\1", 0x02, 0x00003971U}, /* ival first: 14705 */
+    {"z", 0x02, 0x00000000U}, /* followed to "q9": 0 */
+    {"t", 0x02, 0x00000000U}, /* 0 */
+    {"a=z", 0x02, 0x00000000U}, /* 0 */
+    {"a=t", 0x02, 0x00000000U}, /* 0 */
 };
 
 #define EVAL_CASE_COUNT (sizeof kEvalCases / sizeof kEvalCases[0])

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "eval/angle.h"
-#include "eval/half_pi_reduction.h"
-#include "eval/trigonometry.h"
+#include "math/half_pi_reduction.h"
+#include "math/trigonometry.h"
 
 namespace vantrel {
 namespace {

@@ -47,6 +47,14 @@ inline value_t Error(char code, uint8_t position) {
   return v;
 }
 
+// Any record a host may answer: a kind byte and the eight payload bytes, little-endian.
+inline value_t Record(uint8_t kind, uint64_t payload) {
+  value_t v = Zeroed();
+  v.kind = kind;
+  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &payload, sizeof payload);
+  return v;
+}
+
 inline uint64_t BitsOf(double r) {
   uint64_t bits;
   std::memcpy(&bits, &r, sizeof bits);

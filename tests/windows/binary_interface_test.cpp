@@ -125,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallbackCase{"sqrt 4", {}},
         CallbackCase{"a=p", {"lookup p", "lookup x", "assign a"}},
         CallbackCase{"a=(b=1)", {"assign b", "assign a"}},
-        CallbackCase{"(x=1)+foo(2)", {"assign x"}}),
+        CallbackCase{"(x=1)+foo(2)", {"assign x"}},
+        CallbackCase{"z*1", {"lookup z", "lookup y"}},
+        CallbackCase{"-t", {"lookup t", "lookup u", "lookup v"}},
+        CallbackCase{"z", {"lookup z", "lookup y", "lookup q9"}},
+        CallbackCase{"a=t", {"lookup t", "lookup u", "lookup v", "lookup q9", "assign a"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(DllTest, AssignReceivesTheValueWithItsKind) {

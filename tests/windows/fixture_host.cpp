@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "cases/eval_cases.h"
 #include "dll_host.h"
 
 namespace {
@@ -21,7 +22,10 @@ int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT styl
 }  // namespace
 
 void ResetHost() {
-  answers = {{"x", Real(2.5)}, {"n", Integer(16)}, {"p", Name("x")}, {"$deg", Integer(0)}};
+  answers.clear();
+  for (const eval_fixture_answer_t& answer : kEvalFixtureAnswers) {
+    answers[answer.name] = vantrel::testing::Record(answer.kind, answer.payload);
+  }
   log = HostLog{};
 }
 

@@ -30,9 +30,8 @@ struct HostLog {
   std::vector<MessageBoxCall> message_boxes;
 };
 
-// Forgets every added answer and clears the log. The fixture answers "x" with the real
-// 2.5, "n" with the integer 16, "p" with the name "x", "$deg" with the integer 0 and
-// every other name with the integer 0.
+// Forgets every added answer and clears the log. The fixture answers the names of the
+// shared case table's kEvalFixtureAnswers and every other name with the integer 0.
 void ResetHost();
 void SetAnswer(const std::string& name, value_t answer);
 const HostLog& Log();

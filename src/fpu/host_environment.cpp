@@ -1,7 +1,7 @@
 // On Windows this file includes OLE's headers (through <windows.h>, for the thread slot),
 // whose VT_INT and VT_ERROR are variant types: it takes only vantrel.h's prefixed names.
 #define VANTREL_NO_SHORT_NAMES
-#include "api/float_environment.h"
+#include "fpu/host_environment.h"
 
 #if defined(_WIN32)
 #include <windows.h>

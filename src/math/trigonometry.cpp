@@ -1,9 +1,9 @@
-#include "eval/trigonometry.h"
+#include "math/trigonometry.h"
 
 #include <cstddef>
 
-#include "eval/double_double.h"
-#include "eval/half_pi_reduction.h"
+#include "math/double_double.h"
+#include "math/half_pi_reduction.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "eval/half_pi_reduction.h"
+#include "math/half_pi_reduction.h"
 
 #include <bit>
 #include <cstdint>

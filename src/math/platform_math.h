@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "eval/extended_precision.h"
-#include "eval/trigonometry.h"
+#include "fpu/precision_scope.h"
+#include "math/trigonometry.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 // so that the kernels after it round as if the reduction had been exact.
 #pragma once
 
-#include "eval/double_double.h"
+#include "math/double_double.h"
 
 namespace vantrel {
 

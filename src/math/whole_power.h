@@ -6,7 +6,7 @@
 
 #include <bit>
 
-#include "eval/double_double.h"
+#include "math/double_double.h"
 
 namespace vantrel {
 

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Prints callgrind's count of instructions per call of Eval (the host's instant answers
+# included) on bench/corpus.txt and on the public corpus ../shared/bench/bench_expr.txt
+# beside the repository, or $VANTREL_PUBLIC_CORPUS; a corpus that is not there is skipped.
+# Builds the Release configuration in build-instructions, or $VANTREL_INSTRUCTIONS_BUILD.
+# VANTREL_LIBRARY_DIR=DIR counts the libvantrel.so.1 in DIR instead (another build's
+# src/), so that two builds are counted by the same program:
+#   scripts/instructions.sh
+#   VANTREL_LIBRARY_DIR=/tmp/old/build/src scripts/instructions.sh
+# Needs valgrind.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VANTREL_INSTRUCTIONS_BUILD:-$root/build-instructions}
+public=${VANTREL_PUBLIC_CORPUS:-$root/../shared/bench/bench_expr.txt}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_BENCH=AUTO \
+  -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$build" --target vantrel_instructions -j 6 >/dev/null
+program=$build/bench/vantrel_instructions
+if [ -n "${VANTREL_LIBRARY_DIR:-}" ]; then
+  LD_LIBRARY_PATH=$VANTREL_LIBRARY_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+  export LD_LIBRARY_PATH
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+count() {  # corpus file
+  calls=$(valgrind -q --tool=callgrind --toggle-collect=Eval \
+            --callgrind-out-file="$out/counts" "$program" "$1" 2>/dev/null)
+  total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$out/counts")
+  library=$(sed -n 's#^ob=([0-9]*) \(.*libvantrel.*\)#\1#p' "$out/counts" | head -n 1)
+  printf '%-28s %8.1f instructions per call (%s calls, %s)\n' "$(basename "$1")" \
+    "$(awk "BEGIN { print $total / $calls }")" "$calls" "${library:-libvantrel}"
+}
+
+count "$root/bench/corpus.txt"
+if [ -f "$public" ]; then
+  count "$public"
+else
+  echo "$(basename "$public"): not found, skipped (set VANTREL_PUBLIC_CORPUS)"
+fi
