@@ -186,14 +186,17 @@ std::optional<ErrorCause> FirstFailure(const std::vector<Token>& postfix) {
     }
     const std::size_t arity = token.kind == Token::Kind::kPrefix ? 1 : 2;
     if (names.size() < arity) {
-      return ErrorCause{token.position, "too few operands for " + Quoted(token.text),
+      return ErrorCause{VANTREL_ERROR_TOO_FEW_OPERANDS, token.position,
+                        "too few operands for " + Quoted(token.text),
                         arity == 1 ? "put what follows it in brackets" : ""};
     }
     if (token.unknown) {
-      return ErrorCause{token.position, "unknown function " + Quoted(token.text), ""};
+      return ErrorCause{VANTREL_ERROR_CANNOT_APPLY, token.position,
+                        "unknown function " + Quoted(token.text), ""};
     }
     if (token.text == "=" && !names[names.size() - 2]) {
-      return ErrorCause{token.position, "\"=\" without a variable name on its left", ""};
+      return ErrorCause{VANTREL_ERROR_CANNOT_APPLY, token.position,
+                        "\"=\" without a variable name on its left", ""};
     }
     names.resize(names.size() - arity);
     names.push_back(false);
@@ -207,10 +210,7 @@ std::optional<ErrorCause> FindErrorCause(std::string_view text, char code) {
   if (code != VANTREL_ERROR_TOO_FEW_OPERANDS && code != VANTREL_ERROR_CANNOT_APPLY) return {};
   const std::optional<ErrorCause> cause = FirstFailure(PostfixConverter(text).Convert());
   // The retrace holds only where it fails as the library did.
-  const bool same_code = cause && (cause->words.starts_with("too few operands")
-                                       ? code == VANTREL_ERROR_TOO_FEW_OPERANDS
-                                       : code == VANTREL_ERROR_CANNOT_APPLY);
-  return same_code ? cause : std::nullopt;
+  return cause && cause->code == code ? cause : std::nullopt;
 }
 
 }  // namespace vantrel::calculator

@@ -11,6 +11,7 @@
 namespace vantrel::calculator {
 
 struct ErrorCause {
+  char code = 0;             // the library's code for it, A or B
   std::size_t position = 0;  // the offset in the text, not reduced modulo 256
   std::string words;         // e.g. unknown function "foo"
   std::string advice;        // how to mend it, where the words do not say; may be empty
