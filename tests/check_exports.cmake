@@ -1,5 +1,6 @@
 # Fails unless LIBRARY's dynamic symbol table defines exactly the symbols EXPECTED (a
-# comma-separated list): Eval and the entries of prepared expressions.
+# comma-separated list): Eval, the setting of the message channel and the entries of
+# prepared expressions.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
