@@ -249,7 +249,7 @@ std::string Repeated(const std::string& part, size_t times) {
 
 TEST(PreparedLongTexts, RunAsEval) {
   constexpr size_t kMiB = 1024 * 1024;
-  const std::string sum = "1" + Repeated("+a", kMiB / 2);
+  const std::string sum = Repeated("a+", kMiB / 2) + "1";
   EXPECT_TRUE(RunsAsEval(sum, RichHost));
   EXPECT_TRUE(RunsAsEval(Repeated("(", 1000000) + "a" + Repeated(")", 1000000), RichHost));
   EXPECT_TRUE(RunsAsEval(Repeated("([{", 100000) + "a" + Repeated("}])", 100000), RichHost));
