@@ -92,7 +92,12 @@ double Frac(double x) {
 
 }  // namespace
 
-value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
+namespace {
+
+// The body of both copies below.
+template <int kCopy>
+[[gnu::always_inline]] inline value_t ApplyUnaryCopy(const EvalContext& context, Op op,
+                                                     const value_t& right) {
   if (op == Op::kNegate) return MakeReal(-ToReal(context, right));
   // "fix" reads its operand as an integer, every other function as a real; each operand
   // is converted once, since a name's lookup is seen by the host.
@@ -119,6 +124,17 @@ value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
     case Op::kFrac: return MakeReal(Frac(x));
     default: return MakeInteger(0);  // the frame passes unary ops only
   }
+}
+
+}  // namespace
+
+VANTREL_NO_MERGE value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
+  return ApplyUnaryCopy<0>(context, op, right);
+}
+
+VANTREL_NO_MERGE value_t ApplyUnaryPrepared(const EvalContext& context, Op op,
+                                            const value_t& right) {
+  return ApplyUnaryCopy<1>(context, op, right);
 }
 
 }  // namespace vantrel

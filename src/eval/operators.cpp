@@ -63,8 +63,11 @@ bool Arithmetic(const EvalContext& context, const value_t& left, const value_t& 
 
 }  // namespace
 
+namespace {
+
 // The rules are tested in this order; the platform's pow is called only in the last.
-double Power(double x, double y) {
+template <int kCopy>
+[[gnu::always_inline]] inline double PowerCopy(double x, double y) {
   if (IsZeroOrSubnormal(x)) {
     if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
     if (std::isnan(y) || y >= kTiny) return 0.0;
@@ -92,6 +95,11 @@ double Power(double x, double y) {
   return PowRoutine(x, y);
 }
 
+}  // namespace
+
+VANTREL_NO_MERGE double Power(double x, double y) { return PowerCopy<0>(x, y); }
+VANTREL_NO_MERGE double PowerPrepared(double x, double y) { return PowerCopy<1>(x, y); }
+
 double Remainder(double x, double y) {
   if (std::fabs(y) < kTiny) return 0.0;
   if (IsInfOrNaN(y)) return x;
@@ -100,8 +108,13 @@ double Remainder(double x, double y) {
   return std::fmod(x, y);  // exact: the remainder is always representable
 }
 
-bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
-                 value_t& result) {
+namespace {
+
+// The body of both copies below; each calls its own copy of the power.
+template <int kCopy>
+[[gnu::always_inline]] inline bool ApplyBinaryCopy(const EvalContext& context, Op op,
+                                                   const value_t& left, const value_t& right,
+                                                   value_t& result) {
   switch (op) {
     case Op::kAdd: return Arithmetic(context, left, right, result, std::plus<>{});
     case Op::kSubtract: return Arithmetic(context, left, right, result, std::minus<>{});
@@ -109,7 +122,7 @@ bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const v
     case Op::kDivide: return Arithmetic(context, left, right, result, std::divides<>{});
     case Op::kPower: {
       const double y = ToReal(context, right);  // the exponent is converted first
-      StoreReal(&result, Power(ToReal(context, left), y));
+      StoreReal(&result, PowerCopy<kCopy>(ToReal(context, left), y));
       return true;
     }
     case Op::kRemainder: {
@@ -133,6 +146,18 @@ bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const v
     }
     default: return false;  // an unknown function, which no binary op is
   }
+}
+
+}  // namespace
+
+VANTREL_NO_MERGE bool ApplyBinary(const EvalContext& context, Op op, const value_t& left,
+                                  const value_t& right, value_t& result) {
+  return ApplyBinaryCopy<0>(context, op, left, right, result);
+}
+
+VANTREL_NO_MERGE bool ApplyBinaryPrepared(const EvalContext& context, Op op, const value_t& left,
+                                          const value_t& right, value_t& result) {
+  return ApplyBinaryCopy<1>(context, op, left, right, result);
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "value/context.h"
+#include "value/copies.h"
 #include "value/operation.h"
 #include "vantrel.h"
 
@@ -17,5 +18,11 @@ bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const v
 // The power and remainder rules, exposed for their own tests.
 double Power(double x, double y);
 double Remainder(double x, double y);
+
+// The same as ApplyBinary and Power, each a copy of its own for the runs of prepared
+// programs (see value/copies.h).
+bool ApplyBinaryPrepared(const EvalContext& context, Op op, const value_t& left,
+                         const value_t& right, value_t& result);
+double PowerPrepared(double x, double y);
 
 }  // namespace vantrel

@@ -286,7 +286,11 @@ class Converter {
 
 }  // namespace
 
-bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error) {
+// Out of line, so that Eval and the preparation of a program call the one copy into which
+// the converter is inlined: inlined into both, it was inlined into neither, and Eval took
+// a fifth more instructions. As a call it takes some 30 more than inlined into Eval alone.
+[[gnu::noinline]] bool ParseExpression(const char* text, TokenBuffer& buffer,
+                                       CompileException& error) {
   return Converter(text, buffer, error).Run();
 }
 

@@ -3,6 +3,7 @@
 // other step goes through the evaluator's own ApplyUnary and ApplyBinary. The results, the
 // lookups and the math errors are then the evaluator's.
 #include <bit>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -82,14 +83,14 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
 [[gnu::noinline]] value_t UnaryStep(const EvalContext& context, const Step& step, Places places,
                                     double accumulator) {
   value_t scratch;
-  return ApplyUnary(context, step.op,
+  return ApplyUnaryPrepared(context, step.op,
                     RecordOperand(places, accumulator, step.right_mode, step.right, scratch));
 }
 
 [[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,
                                      Places places, double accumulator) {
   value_t left, right, result;
-  ApplyBinary(context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
+  ApplyBinaryPrepared(context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
               RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
   return result;
 }
@@ -97,68 +98,91 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
 // Every step of one arithmetic op, one for each pair of modes: + - * / as Arithmetic in
 // eval/operators.cpp (left converted before right), ^ as ApplyBinary (the exponent first).
 #define VANTREL_OPERAND(mode, offset) \
-  RealOperand<Mode(mode)>(context, places, accumulator, step.offset)
+  RealOperand<Mode(mode)>(context, places, accumulator, step->offset)
 #define VANTREL_ARITHMETIC(modes, operation)                   \
   {                                                            \
     const double a = VANTREL_OPERAND((modes) / 4, left);       \
     put_real(a operation VANTREL_OPERAND((modes) % 4, right)); \
   }
-#define VANTREL_POWER(modes)                              \
-  {                                                       \
-    const double y = VANTREL_OPERAND((modes) % 4, right); \
-    put_real(Power(VANTREL_OPERAND((modes) / 4, left), y)); \
-  }
-#define VANTREL_CASE(code, modes, step_of) \
-  case uint8_t(StepCode::code) + (modes): step_of(modes) break;
-#define VANTREL_FOUR_CASES(code, left, step_of)     \
-  VANTREL_CASE(code, 4 * (left), step_of)           \
-  VANTREL_CASE(code, 4 * (left) + 1, step_of)       \
-  VANTREL_CASE(code, 4 * (left) + 2, step_of)       \
-  VANTREL_CASE(code, 4 * (left) + 3, step_of)
-#define VANTREL_SIXTEEN_CASES(code, step_of) \
-  VANTREL_FOUR_CASES(code, 0, step_of)       \
-  VANTREL_FOUR_CASES(code, 1, step_of)       \
-  VANTREL_FOUR_CASES(code, 2, step_of)       \
-  VANTREL_FOUR_CASES(code, 3, step_of)
 #define VANTREL_ADD(modes) VANTREL_ARITHMETIC(modes, +)
 #define VANTREL_SUBTRACT(modes) VANTREL_ARITHMETIC(modes, -)
 #define VANTREL_MULTIPLY(modes) VANTREL_ARITHMETIC(modes, *)
 #define VANTREL_DIVIDE(modes) VANTREL_ARITHMETIC(modes, /)
-#define VANTREL_NEGATE(mode) put_real(-VANTREL_OPERAND(mode, right));
-
-[[gnu::always_inline]] inline value_t RunSteps(const EvalContext& context, const Program& program,
-                                               const Places places) {
-  double accumulator = 0;
-  for (const Step& step : program) {
-    auto put_real = [&](double real) {
-      accumulator = real;
-      *reinterpret_cast<double*>(places.reals + step.result) = real;
-    };
-    auto put = [&](const value_t& result, bool real) {
-      if (real) {
-        put_real(result.rval);
-      } else {
-        *reinterpret_cast<value_t*>(places.records + step.result) = result;
-      }
-    };
-    switch (uint8_t(step.code)) {
-      VANTREL_SIXTEEN_CASES(kAdd, VANTREL_ADD)
-      VANTREL_SIXTEEN_CASES(kSubtract, VANTREL_SUBTRACT)
-      VANTREL_SIXTEEN_CASES(kMultiply, VANTREL_MULTIPLY)
-      VANTREL_SIXTEEN_CASES(kDivide, VANTREL_DIVIDE)
-      VANTREL_SIXTEEN_CASES(kPower, VANTREL_POWER)
-      VANTREL_CASE(kNegate, 1, VANTREL_NEGATE)
-      VANTREL_CASE(kNegate, 2, VANTREL_NEGATE)
-      VANTREL_CASE(kNegate, 3, VANTREL_NEGATE)
-      case uint8_t(StepCode::kUnaryToReal):
-      case uint8_t(StepCode::kUnaryToRecord):
-        put(UnaryStep(context, step, places, accumulator), step.code == StepCode::kUnaryToReal);
-        break;
-      default:
-        put(BinaryStep(context, step, places, accumulator), step.code == StepCode::kBinaryToReal);
-        break;
-    }
+#define VANTREL_POWER(modes)                                \
+  {                                                         \
+    const double y = VANTREL_OPERAND((modes) % 4, right);   \
+    put_real(PowerPrepared(VANTREL_OPERAND((modes) / 4, left), y)); \
   }
+#define VANTREL_NEGATE(mode) put_real(-VANTREL_OPERAND((mode) % 4, right));
+
+// The handlers of one op for its sixteen pairs of modes (the minus reads the second of
+// the pair), each ending in the jump to the next step's handler, and their addresses.
+#define VANTREL_SIXTEEN(each, name, body)                                                  \
+  each(name, body, 0) each(name, body, 1) each(name, body, 2) each(name, body, 3)          \
+  each(name, body, 4) each(name, body, 5) each(name, body, 6) each(name, body, 7)          \
+  each(name, body, 8) each(name, body, 9) each(name, body, 10) each(name, body, 11)        \
+  each(name, body, 12) each(name, body, 13) each(name, body, 14) each(name, body, 15)
+#define VANTREL_HANDLER(name, body, modes) \
+  name##_##modes : body(modes) VANTREL_NEXT();
+#define VANTREL_ADDRESS(name, body, modes) &&name##_##modes,
+#define VANTREL_FOUR_ADDRESSES(name) &&name##_0, &&name##_1, &&name##_2, &&name##_3,
+
+// Each handler jumps to the next one itself, so that every handler's jump is predicted
+// from its own history; one shared jump, as a switch in a loop makes, is predicted from
+// all of them.
+#define VANTREL_NEXT()                       \
+  do {                                       \
+    if (++step == end) goto finished;        \
+    goto* kHandlers[uint8_t(step->code)];    \
+  } while (false)
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
+
+[[gnu::noinline, gnu::optimize("no-crossjumping")]] value_t RunSteps(const EvalContext& context, const Program& program,
+                            const Places places) {
+  static constexpr void* kHandlers[] = {
+      VANTREL_SIXTEEN(VANTREL_ADDRESS, add, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, subtract, _)
+      VANTREL_SIXTEEN(VANTREL_ADDRESS, multiply, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, divide, _)
+      VANTREL_SIXTEEN(VANTREL_ADDRESS, power, _) VANTREL_FOUR_ADDRESSES(negate)
+      &&unary_to_real, &&unary_to_record, &&binary_to_real, &&binary_to_record};
+  static_assert(std::size(kHandlers) == size_t(StepCode::kBinaryToRecord) + 1);
+  double accumulator = 0;
+  const Step* step = program.begin();
+  const Step* const end = program.end();
+  auto put_real = [&](double real) {
+    accumulator = real;
+    *reinterpret_cast<double*>(places.reals + step->result) = real;
+  };
+  auto put_record = [&](const value_t& result) {
+    *reinterpret_cast<value_t*>(places.records + step->result) = result;
+  };
+  if (step == end) goto finished;
+  goto* kHandlers[uint8_t(step->code)];
+
+  VANTREL_SIXTEEN(VANTREL_HANDLER, add, VANTREL_ADD)
+  VANTREL_SIXTEEN(VANTREL_HANDLER, subtract, VANTREL_SUBTRACT)
+  VANTREL_SIXTEEN(VANTREL_HANDLER, multiply, VANTREL_MULTIPLY)
+  VANTREL_SIXTEEN(VANTREL_HANDLER, divide, VANTREL_DIVIDE)
+  VANTREL_SIXTEEN(VANTREL_HANDLER, power, VANTREL_POWER)
+  negate_0 : VANTREL_NEGATE(0) VANTREL_NEXT();
+  negate_1 : VANTREL_NEGATE(1) VANTREL_NEXT();
+  negate_2 : VANTREL_NEGATE(2) VANTREL_NEXT();
+  negate_3 : VANTREL_NEGATE(3) VANTREL_NEXT();
+unary_to_real:
+  put_real(UnaryStep(context, *step, places, accumulator).rval);
+  VANTREL_NEXT();
+unary_to_record:
+  put_record(UnaryStep(context, *step, places, accumulator));
+  VANTREL_NEXT();
+binary_to_real:
+  put_real(BinaryStep(context, *step, places, accumulator).rval);
+  VANTREL_NEXT();
+binary_to_record:
+  put_record(BinaryStep(context, *step, places, accumulator));
+  VANTREL_NEXT();
+
+finished:
   if (program.failure() != 0) return ErrorResult({program.failure(), 0});
   value_t scratch;
   value_t value =
@@ -167,17 +191,21 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
   return MakeValue({value.kind, PayloadOf(value)});
 }
 
+#pragma GCC diagnostic pop
+
 #undef VANTREL_OPERAND
 #undef VANTREL_ARITHMETIC
-#undef VANTREL_POWER
-#undef VANTREL_CASE
-#undef VANTREL_FOUR_CASES
-#undef VANTREL_SIXTEEN_CASES
 #undef VANTREL_ADD
 #undef VANTREL_SUBTRACT
 #undef VANTREL_MULTIPLY
 #undef VANTREL_DIVIDE
+#undef VANTREL_POWER
 #undef VANTREL_NEGATE
+#undef VANTREL_SIXTEEN
+#undef VANTREL_HANDLER
+#undef VANTREL_ADDRESS
+#undef VANTREL_FOUR_ADDRESSES
+#undef VANTREL_NEXT
 
 Places PlacesOf(const Program& program, double* reals, value_t* records) {
   return {reinterpret_cast<const char*>(program.records()), reinterpret_cast<char*>(reals),
