@@ -185,11 +185,19 @@ else
 fi
 
 step "the examples, through find_package(vantrel CONFIG)"
-for host in c_host cpp_host; do
+for host in c_host cpp_host table_host; do
   configure_and_build "$repo/examples/$host" "$work/$host" "-DCMAKE_PREFIX_PATH=$prefix"
 done
 run_c_host "$work/c_host/c_host"
 run_cpp_host "$work/cpp_host/cpp_host"
+# The formula over a table, prepared once; a malformed one is reported before any row.
+printf 'pencils: 37.8\npaper: 63\nink: 48.45\nstapler: 19.8\ntotal: 169.05\n' \
+  >"$work/table_host.expected"
+expect_output "$work/table_host.expected" 0 "$work/table_host/table_host"
+printf 'pencils: 120\npaper: 15\nink: 4\nstapler: 2\ntotal: 141\n' >"$work/table_host_q.expected"
+expect_output "$work/table_host_q.expected" 0 "$work/table_host/table_host" "quantity"
+printf 'price *\n       ^ operand expected\n' >"$work/table_host_error.expected"
+expect_output "$work/table_host_error.expected" 1 "$work/table_host/table_host" "price *"
 ldd "$work/c_host/c_host" | grep -q "$libdir/libvantrel.so.${version%%.*}" ||
   fail "c_host does not load the installed shared library"
 

@@ -89,7 +89,7 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
 
 [[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,
                                      Places places, double accumulator) {
-  value_t left, right, result;
+  value_t left, right, result = MakeInteger(0);  // written unless the op cannot apply
   ApplyBinaryPrepared(context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
               RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
   return result;
@@ -139,7 +139,14 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
 
-[[gnu::noinline, gnu::optimize("no-crossjumping")]] value_t RunSteps(const EvalContext& context, const Program& program,
+// GCC would otherwise merge the handlers' identical tails, their jumps among them, into one.
+#if defined(__clang__)
+#define VANTREL_OWN_JUMPS
+#else
+#define VANTREL_OWN_JUMPS gnu::optimize("no-crossjumping"),
+#endif
+
+[[VANTREL_OWN_JUMPS gnu::noinline]] value_t RunSteps(const EvalContext& context, const Program& program,
                             const Places places) {
   static constexpr void* kHandlers[] = {
       VANTREL_SIXTEEN(VANTREL_ADDRESS, add, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, subtract, _)
@@ -206,6 +213,7 @@ finished:
 #undef VANTREL_ADDRESS
 #undef VANTREL_FOUR_ADDRESSES
 #undef VANTREL_NEXT
+#undef VANTREL_OWN_JUMPS
 
 Places PlacesOf(const Program& program, double* reals, value_t* records) {
   return {reinterpret_cast<const char*>(program.records()), reinterpret_cast<char*>(reals),
