@@ -52,6 +52,8 @@ template <Mode mode>
   } else if constexpr (mode == Mode::kName) {
     const auto& name = *reinterpret_cast<const value_t*>(places.program + offset);
     const RecordHalves answer = std::bit_cast<RecordHalves>(context.lookup(name.text));
+    // ReadAsReal's first test, laid out as the likely answer.
+    if (KindOf(answer) & VT_REAL) [[likely]] return std::bit_cast<double>(answer.payload);
     double real;
     if (ReadAsReal(KindOf(answer), answer.payload, real) == Reading::kNumber) return real;
     return RealAfterAnswer(context, answer.head, answer.payload);
