@@ -31,10 +31,11 @@ constexpr size_t kInlineRecords = 64;
   return RealAtEndOfChain(context, {head, payload});
 }
 
-// Where a run finds its operands: the program's records, its two kinds of slots, and the
-// accumulator. Passed by value and kept in locals, so that the bases and the accumulator
-// stay in registers; held in an object whose address the generic steps took, they went
-// through memory at every step.
+// Where a run finds its operands: the program's records and its two kinds of slots. Made
+// in the run's own frame from three arguments in registers, and handed by reference to the
+// out-of-line steps; the accumulator stays a local of its own, so that it stays in a
+// register (held in an object whose address the generic steps took, it went through memory
+// at every step).
 struct Places {
   const char* program;
   char* reals;
@@ -45,7 +46,7 @@ struct Places {
 // lookup of the name where it lies (a name of the text ends within its record), and the
 // chain only when the host answers another.
 template <Mode mode>
-[[gnu::always_inline]] inline double RealOperand(const EvalContext& context, Places places,
+[[gnu::always_inline]] inline double RealOperand(const EvalContext& context, const Places& places,
                                                  double accumulator, uint32_t offset) {
   if constexpr (mode == Mode::kConstant) {
     return reinterpret_cast<const value_t*>(places.program + offset)->rval;
@@ -66,7 +67,7 @@ template <Mode mode>
 
 // An operand as the evaluator's ApplyUnary and ApplyBinary take it: a record; a real
 // result becomes the record the evaluator would have made of it, in scratch.
-const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint32_t offset,
+const value_t& RecordOperand(const Places& places, double accumulator, Mode mode, uint32_t offset,
                              value_t& scratch) {
   switch (mode) {
     case Mode::kConstant:
@@ -80,9 +81,19 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
   return *reinterpret_cast<const value_t*>(places.records + offset);
 }
 
+// A record that is the result: a name resolved through the host, as Eval resolves it.
+RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
+  if (IsName(record)) [[unlikely]] {
+    const RecordHalves last = FollowNameChain(context, FirstLookup(context, record));
+    return {KindOf(last), last.payload};
+  }
+  return {record.kind, PayloadOf(record)};
+}
+
 // The steps of every other op, through the evaluator's own branches. The compiler leaves
 // out what ApplyBinary refuses.
-[[gnu::noinline]] value_t UnaryStep(const EvalContext& context, const Step& step, Places places,
+[[gnu::noinline]] value_t UnaryStep(const EvalContext& context, const Step& step,
+                                    const Places& places,
                                     double accumulator) {
   value_t scratch;
   return ApplyUnaryPrepared(context, step.op,
@@ -90,7 +101,7 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
 }
 
 [[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,
-                                     Places places, double accumulator) {
+                                     const Places& places, double accumulator) {
   value_t left, right, result = MakeInteger(0);  // written unless the op cannot apply
   ApplyBinaryPrepared(context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
               RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
@@ -148,8 +159,9 @@ const value_t& RecordOperand(Places places, double accumulator, Mode mode, uint3
 #define VANTREL_OWN_JUMPS gnu::optimize("no-crossjumping"),
 #endif
 
-[[VANTREL_OWN_JUMPS gnu::noinline]] value_t RunSteps(const EvalContext& context, const Program& program,
-                            const Places places) {
+[[VANTREL_OWN_JUMPS gnu::noinline]] RecordHalves RunSteps(const EvalContext& context, const Program& program,
+                            const char* records, char* reals, char* record_slots) {
+  const Places places{records, reals, record_slots};
   static constexpr void* kHandlers[] = {
       VANTREL_SIXTEEN(VANTREL_ADDRESS, add, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, subtract, _)
       VANTREL_SIXTEEN(VANTREL_ADDRESS, multiply, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, divide, _)
@@ -192,12 +204,18 @@ binary_to_record:
   VANTREL_NEXT();
 
 finished:
-  if (program.failure() != 0) return ErrorResult({program.failure(), 0});
-  value_t scratch;
-  value_t value =
-      RecordOperand(places, accumulator, program.result_mode(), program.result(), scratch);
-  if (IsName(value)) [[unlikely]] value = ResolveName(context, value);
-  return MakeValue({value.kind, PayloadOf(value)});
+  // As Eval ends: a name resolved, and kind and payload of the result, read where they lie
+  // and handed back in registers.
+  if (program.failure() != 0) [[unlikely]] {
+    return std::bit_cast<RecordHalves>(ErrorResult({program.failure(), 0}));
+  }
+  const uint32_t offset = program.result();
+  switch (program.result_mode()) {
+    case Mode::kReal: return RealRecord(*reinterpret_cast<const double*>(places.reals + offset));
+    case Mode::kAccumulator: return RealRecord(accumulator);
+    case Mode::kRecordSlot: return ResultOf(context, *reinterpret_cast<const value_t*>(places.records + offset));
+    default: return ResultOf(context, *reinterpret_cast<const value_t*>(places.program + offset));
+  }
 }
 
 #pragma GCC diagnostic pop
@@ -217,9 +235,13 @@ finished:
 #undef VANTREL_NEXT
 #undef VANTREL_OWN_JUMPS
 
-Places PlacesOf(const Program& program, double* reals, value_t* records) {
-  return {reinterpret_cast<const char*>(program.records()), reinterpret_cast<char*>(reals),
-          reinterpret_cast<char*>(records)};
+// The places of a run, as three arguments in registers: as one object passed by value
+// they went through memory, copied with a 16-byte load right after 8-byte stores.
+value_t RunIn(const EvalContext& context, const Program& program, double* reals,
+              value_t* records) {
+  return std::bit_cast<value_t>(
+      RunSteps(context, program, reinterpret_cast<const char*>(program.records()),
+               reinterpret_cast<char*>(reals), reinterpret_cast<char*>(records)));
 }
 
 // A program whose slots do not fit in the frame; without the memory the run gives the
@@ -229,7 +251,7 @@ Places PlacesOf(const Program& program, double* reals, value_t* records) {
   const std::unique_ptr<double[]> reals(new (std::nothrow) double[program.real_slots()]);
   const std::unique_ptr<value_t[]> records(new (std::nothrow) value_t[program.record_slots()]);
   if (!reals || !records) return ErrorResult({error_code::kOutOfMemory, 0});
-  return RunSteps(context, program, PlacesOf(program, reals.get(), records.get()));
+  return RunIn(context, program, reals.get(), records.get());
 }
 
 }  // namespace
@@ -240,7 +262,7 @@ value_t RunProgram(const EvalContext& context, const Program& program) {
   }
   double reals[kInlineReals];         // deliberately left uninitialised: written before read
   value_t records[kInlineRecords];
-  return RunSteps(context, program, PlacesOf(program, reals, records));
+  return RunIn(context, program, reals, records);
 }
 
 }  // namespace vantrel
