@@ -1,6 +1,7 @@
 // A host may unmask floating-point exceptions, in the x87 unit and in MXCSR (feenableexcept
-// does both). Eval still gives the results it gives by default, never traps, and gives the
-// host back its own state; the host's callbacks run in that state.
+// does both), or set other modes. Eval still gives the results it gives by default, never
+// traps, and gives the host back its own state; the host's callbacks run in that state.
+// (float_modes_test.cpp runs the shared tables under every mode.)
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -10,40 +11,12 @@
 #include <vector>
 
 #include "cases/float_edge_cases.h"
+#include "support/float_state.h"
 #include "support/values.h"
 #include "vantrel.h"
 
 namespace vantrel::testing {
 namespace {
-
-struct FloatState {
-  uint16_t x87_control;
-  uint16_t x87_status;
-  uint32_t mxcsr;
-
-  bool operator==(const FloatState&) const = default;
-};
-
-FloatState ReadFloatState() {
-  FloatState state;
-  __asm__ __volatile__("fnstcw %0" : "=m"(state.x87_control));
-  __asm__ __volatile__("fnstsw %0" : "=m"(state.x87_status));
-  __asm__ __volatile__("stmxcsr %0" : "=m"(state.mxcsr));
-  return state;
-}
-
-// Clears every exception flag first, so that none is pending once unmasked, and the x87
-// condition codes with them (fnclex leaves those as they were).
-void WriteFloatState(uint16_t x87_control, uint32_t mxcsr) {
-  struct {
-    uint32_t control, status, tags, rest[4];
-  } environment;
-  __asm__ __volatile__("fnstenv %0" : "=m"(environment));
-  environment.control = x87_control;
-  environment.status = 0;
-  __asm__ __volatile__("fldenv %0" : : "m"(environment));
-  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
-}
 
 // Every exception unmasked, extended precision, rounding to nearest.
 constexpr uint16_t kX87Unmasked = 0x0340;
@@ -52,9 +25,11 @@ constexpr uint32_t kMxcsrUnmasked = 0x0000;
 constexpr uint16_t kX87Default = 0x037F;
 constexpr uint32_t kMxcsrDefault = 0x1F80;
 
-std::ostream& operator<<(std::ostream& out, const FloatState& s) {
-  return out << std::hex << "x87 control 0x" << s.x87_control << ", status 0x" << s.x87_status
-             << ", MXCSR 0x" << s.mxcsr << std::dec;
+// The state as the tests compare it: the x87 condition codes are the last instruction's.
+FloatState StateWithoutConditionCodes() {
+  FloatState state = ReadFloatState();
+  state.x87_status = WithoutConditionCodes(state.x87_status);
+  return state;
 }
 
 // Runs body between setting the host's state and reading it back, then returns to the
@@ -64,7 +39,7 @@ template <typename Body>
 FloatState Unmasked(uint16_t x87_control, uint32_t mxcsr, Body body) {
   WriteFloatState(x87_control, mxcsr);
   body();
-  const FloatState after = ReadFloatState();
+  const FloatState after = StateWithoutConditionCodes();
   WriteFloatState(kX87Default, kMxcsrDefault);
   return after;
 }
@@ -132,24 +107,30 @@ TEST_P(EdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
 INSTANTIATE_TEST_SUITE_P(RadiansAndDegrees, EdgeCases, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Degrees" : "Radians"; });
 
-// The rounding mode is the host's, whatever it unmasked: 1/3 rounded up, in both units'
-// settings of upward rounding.
-TEST_F(UnmaskedExceptions, KeepTheHostsRoundingMode) {
-  const uint16_t x87_upward = kX87Unmasked | 0x0800;
-  const uint32_t mxcsr_upward = kMxcsrUnmasked | 0x4000;
-  value_t masked_up = Zero(), unmasked_up = Zero();
-  Unmasked(kX87Default | 0x0800, kMxcsrDefault | 0x4000,
-           [&] { masked_up = Eval("1/3", FixtureLookup, nullptr); });
-  const FloatState after = Unmasked(x87_upward, mxcsr_upward,
-                                    [&] { unmasked_up = Eval("1/3", FixtureLookup, nullptr); });
-  const value_t nearest = Eval("1/3", FixtureLookup, nullptr);
-  EXPECT_TRUE(SameRecord(unmasked_up, masked_up));
-  EXPECT_NE(BitsOf(unmasked_up.rval), BitsOf(nearest.rval)) << "the case shows no rounding";
-  EXPECT_EQ(after, (FloatState{x87_upward, 0, mxcsr_upward}));
+// Rounding is to nearest whatever either unit was set to, and the host's rounding comes
+// back: 1/3 and 2/3 as by default, in both units' settings of upward rounding, with every
+// exception unmasked or masked.
+TEST_F(UnmaskedExceptions, RoundToNearestWhateverTheHostSet) {
+  const value_t third = Eval("1/3", FixtureLookup, nullptr);
+  const value_t two_thirds = Eval("2/3", FixtureLookup, nullptr);
+  for (const uint16_t x87 : {uint16_t(kX87Unmasked | 0x0800), uint16_t(kX87Default | 0x0800)}) {
+    for (const uint32_t mxcsr : {kMxcsrUnmasked | 0x4000, kMxcsrDefault | 0x4000}) {
+      value_t up_third = Zero(), up_two_thirds = Zero();
+      const FloatState after = Unmasked(x87, mxcsr, [&] {
+        up_third = Eval("1/3", FixtureLookup, nullptr);
+        up_two_thirds = Eval("2/3", FixtureLookup, nullptr);
+      });
+      EXPECT_TRUE(SameRecord(up_third, third));
+      EXPECT_TRUE(SameRecord(up_two_thirds, two_thirds));
+      EXPECT_EQ(after.x87_control, x87);
+      EXPECT_EQ(after.mxcsr & ~0x3Fu, mxcsr);
+    }
+  }
 }
 
-// A host that unmasked some exceptions through <fenv.h> gets its own flags back, and none
-// of those the call's arithmetic raised; with every exception masked, the call's
+// A host that unmasked some exceptions through <fenv.h> gets its own flags back, and of
+// those the call's arithmetic raised the ones it masks, as after any arithmetic of its
+// own: none of an exception it unmasked. With every exception masked, the call's
 // arithmetic raises its flags as any arithmetic does.
 TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -159,7 +140,7 @@ TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
   const int raised = std::fetestexcept(FE_ALL_EXCEPT);
   const int unmasked = fedisableexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(BitsOf(result.rval), 0xFFF8000000000000u);  // the default NaN of 0/0
-  EXPECT_EQ(raised, FE_INEXACT);
+  EXPECT_EQ(raised, FE_INEXACT | FE_OVERFLOW | FE_INVALID);
   EXPECT_EQ(unmasked, FE_DIVBYZERO);
 
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -172,13 +153,13 @@ TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
 FloatState seen_by_lookup;
 value_t VANTREL_CALLBACK RecordingLookup(const char*) {
   __asm__ __volatile__("fwait");
-  seen_by_lookup = ReadFloatState();
+  seen_by_lookup = StateWithoutConditionCodes();
   return Real(2.5);
 }
 FloatState seen_by_assign;
 void VANTREL_CALLBACK RecordingAssign(const char*, value_t) {
   __asm__ __volatile__("fwait");
-  seen_by_assign = ReadFloatState();
+  seen_by_assign = StateWithoutConditionCodes();
 }
 
 TEST_F(UnmaskedExceptions, CallbacksRunInTheHostsState) {

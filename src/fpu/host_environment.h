@@ -1,10 +1,11 @@
-// The floating-point environment a call of Eval works in. The arithmetic relies on the
-// default handling of floating-point exceptions, which makes 1/0, 0/0 and overflow into
-// infinities and NaN; a host may have unmasked exceptions (feenableexcept, or the x87
-// control word or MXCSR set directly, as many Windows hosts do), and then the same
-// arithmetic traps. So a call works with every exception masked, the host's rounding,
-// precision and other settings kept, and gives the host back its own environment; the
-// host's callbacks run in the host's environment, as the host's own code.
+// The floating-point modes a call of Eval computes in. Every rule of the language is
+// written for the default modes: every exception masked (so that 1/0, 0/0 and overflow
+// make infinities and NaN), rounding to nearest in the x87 unit and in MXCSR, subnormal
+// numbers kept (no flush-to-zero, no denormals-are-zero) and the x87 unit's 64-bit
+// significand for the extended-precision products. A host may have set any of these
+// otherwise, in either unit; a call then puts the default modes in place for its own
+// work and gives the host its own modes back, and the host's callbacks run in the host's
+// modes, as the host's own code.
 #pragma once
 
 #include <cstdint>
@@ -17,58 +18,97 @@
 
 namespace vantrel {
 
-// Whether the host masks every exception: then a call runs as it is, with nothing to save
-// or restore. The six mask bits are bits 0 to 5 of the x87 control word and bits 7 to 12
-// of MXCSR, in the same order.
-inline bool HostMasksAllExceptions() {
-  uint16_t x87_control;
-  __asm__ __volatile__("fnstcw %0" : "=m"(x87_control));
+namespace fpu_bits {
+
+// x87 control word: the six exception masks (bits 0 to 5), precision (8, 9), rounding (10, 11).
+inline constexpr uint16_t kX87Masks = 0x003F;
+inline constexpr uint16_t kX87Precision = 0x0300;
+inline constexpr uint16_t kX87Rounding = 0x0C00;
+// MXCSR: the six flags (bits 0 to 5), denormals-are-zero (6), the six masks (7 to 12),
+// rounding (13, 14), flush-to-zero (15); its masks are the x87 ones shifted by 7.
+inline constexpr uint32_t kMxcsrFlags = 0x003F;
+inline constexpr uint32_t kMxcsrModes = 0xFFC0;
+inline constexpr uint32_t kMxcsrDefault = 0x1F80;
+
 #if defined(_WIN32)
-  // Windows hosts may set the two units apart (__control87_2, Delphi's SetMXCSR), so
-  // MXCSR is read as well.
-  uint32_t mxcsr;
-  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-  return ((mxcsr >> 7) & x87_control & 0x3F) == 0x3F;
+// The Microsoft runtime sets 53 bits, MinGW's leaves 64: both are a Windows host's
+// default, and the scopes of precision_scope.h and rounding_scope.h choose the precision
+// where it matters. Only bit 9 of the precision is read, which both have set.
+inline constexpr uint16_t kX87Modes = kX87Masks | 0x0200 | kX87Rounding;
+inline constexpr uint16_t kX87Default = kX87Masks | 0x0200;
 #else
-  // feenableexcept, fesetenv and the rest of <fenv.h> set both units' masks alike, so the
-  // x87 control word tells. Reading MXCSR too measured about 5 ns a call, a twentieth.
-  return (x87_control & 0x3F) == 0x3F;
+inline constexpr uint16_t kX87Modes = kX87Masks | kX87Precision | kX87Rounding;
+inline constexpr uint16_t kX87Default = kX87Masks | kX87Precision;
 #endif
+
+}  // namespace fpu_bits
+
+// Whether the host left both units in the default modes; then a call runs as it is, with
+// nothing to save or restore. One test of both control words: reading MXCSR as well as
+// the x87 word costs a few instructions, which the rounding checks it made unnecessary
+// pay for (docs/performance.md).
+inline bool HostUsesDefaultModes() {
+  uint16_t x87_control;
+  uint32_t mxcsr;
+  __asm__ __volatile__("fnstcw %0" : "=m"(x87_control));
+  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+  const uint32_t modes = uint32_t(x87_control & fpu_bits::kX87Modes) |
+                         (mxcsr & fpu_bits::kMxcsrModes) << 16;
+  return modes == (uint32_t{fpu_bits::kX87Default} | fpu_bits::kMxcsrDefault << 16);
 }
 
-// For its lifetime, every exception masked; at its end, also when a callback's exception
-// passes, the host's environment back as it was on entry, or as the host's last callback
-// left it: its control settings and its exception flags (the flags the call's own
-// arithmetic raised are dropped, since in the x87 unit a raised flag of an unmasked
-// exception traps at the host's next instruction). The callbacks to evaluate with switch
-// to the host's environment around the host's own.
-class MaskedExceptionScope {
+// For its lifetime, the default modes; at its end, also when a callback's exception
+// passes, the host's modes back as they were on entry, or as the host's last callback
+// left them. The exception flags the call raised are passed on where the host masks that
+// exception, as after any arithmetic of the host's own, and dropped where it unmasked it
+// (in the x87 unit a raised flag of an unmasked exception traps at the host's next
+// instruction). The callbacks to evaluate with switch to the host's modes around the
+// host's own.
+class DefaultModesScope {
  public:
-  MaskedExceptionScope(vantrel_lookup_t lookup, vantrel_assign_t assign);
-  ~MaskedExceptionScope();
-  MaskedExceptionScope(const MaskedExceptionScope&) = delete;
-  MaskedExceptionScope& operator=(const MaskedExceptionScope&) = delete;
+  DefaultModesScope(vantrel_lookup_t lookup, vantrel_assign_t assign);
+  ~DefaultModesScope();
+  DefaultModesScope(const DefaultModesScope&) = delete;
+  DefaultModesScope& operator=(const DefaultModesScope&) = delete;
 
   vantrel_lookup_t lookup() const { return lookup_; }
   vantrel_assign_t assign() const { return assign_; }
 
-  // What fnstenv stores, and the SSE control and status register.
-  struct Environment {
-    uint32_t x87[7];
+  // The host's side of both units: its control words and the flags it had raised itself.
+  struct HostModes {
     uint32_t mxcsr;
+    uint16_t x87_control;
+    uint16_t x87_flags;
   };
 
  private:
-  static vantrel_value_t VANTREL_CALLBACK LookupInHostEnvironment(const char* name);
-  static void VANTREL_CALLBACK AssignInHostEnvironment(const char* name, vantrel_value_t value);
+  static vantrel_value_t VANTREL_CALLBACK LookupInHostModes(const char* name);
+  static void VANTREL_CALLBACK AssignInHostModes(const char* name, vantrel_value_t value);
 
-  Environment host_;
+  HostModes host_;
   vantrel_lookup_t host_lookup_;
   vantrel_assign_t host_assign_;
   vantrel_lookup_t lookup_;
   vantrel_assign_t assign_;
-  MaskedExceptionScope* enclosing_;  // the thread's scope when this one began, if any
-  bool current_;                     // found by the callbacks through the thread's slot
+  DefaultModesScope* enclosing_;  // the thread's scope when this one began, if any
+  bool current_;                  // found by the callbacks through the thread's slot
 };
+
+// Runs run(lookup, assign) in the default modes: directly when the host left them, else
+// inside a DefaultModesScope, out of line with the cold code so that for every other host
+// the entry stays a test and a jump and the hot code stays together (placed among it, the
+// benchmark measured 4 % slower). Every entry that evaluates goes through here.
+template <typename Run>
+[[gnu::noinline, gnu::cold]] auto RunInDefaultModesScope(vantrel_lookup_t lookup,
+                                                         vantrel_assign_t assign, Run run) {
+  const DefaultModesScope scope(lookup, assign);
+  return run(scope.lookup(), scope.assign());
+}
+
+template <typename Run>
+inline auto RunInDefaultModes(vantrel_lookup_t lookup, vantrel_assign_t assign, Run run) {
+  if (HostUsesDefaultModes()) [[likely]] return run(lookup, assign);
+  return RunInDefaultModesScope(lookup, assign, run);
+}
 
 }  // namespace vantrel

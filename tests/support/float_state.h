@@ -1,0 +1,88 @@
+// The host's side of the floating-point unit for the tests of the floating-point modes,
+// on Linux and in the Windows test host: both units' control words and flags, read and
+// set directly, and the modes a host may set.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+namespace vantrel::testing {
+
+struct FloatState {
+  uint16_t x87_control;
+  uint16_t x87_status;
+  uint32_t mxcsr;  // flags included
+
+  bool operator==(const FloatState&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FloatState& s) {
+  return out << std::hex << "x87 control 0x" << s.x87_control << ", status 0x" << s.x87_status
+             << ", MXCSR 0x" << s.mxcsr << std::dec;
+}
+
+inline FloatState ReadFloatState() {
+  FloatState state;
+  __asm__ __volatile__("fnstcw %0" : "=m"(state.x87_control));
+  __asm__ __volatile__("fnstsw %0" : "=m"(state.x87_status));
+  __asm__ __volatile__("stmxcsr %0" : "=m"(state.mxcsr));
+  return state;
+}
+
+// Clears every exception flag first, so that none is pending once unmasked, and the x87
+// condition codes with them (fnclex leaves those as they were); returns the state set.
+inline FloatState WriteFloatState(uint16_t x87_control, uint32_t mxcsr) {
+  struct {
+    uint32_t control, status, tags, rest[4];
+  } environment;
+  __asm__ __volatile__("fnstenv %0" : "=m"(environment));
+  environment.control = x87_control;
+  environment.status = 0;
+  __asm__ __volatile__("fldenv %0" : : "m"(environment));
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+  return ReadFloatState();
+}
+
+// The x87 status word without its condition codes (bits 8 to 10 and 14), which the x86
+// calling conventions leave to the function called; the flags, the error summary and the
+// register stack's top stay.
+inline uint16_t WithoutConditionCodes(uint16_t status) { return status & 0xB8FF; }
+
+// A host's modes: the two control words it leaves for Eval.
+struct FloatModes {
+  const char* name;
+  uint16_t x87_control;
+  uint32_t mxcsr;
+};
+
+inline constexpr FloatModes kDefaultModes{"Default", 0x037F, 0x1F80};
+
+// Every mode a host may set other than the default, alone in one unit or in both.
+inline constexpr FloatModes kHostModes[] = {
+    {"MxcsrRoundsDown", 0x037F, 0x3F80},
+    {"MxcsrRoundsUp", 0x037F, 0x5F80},
+    {"MxcsrRoundsTowardZero", 0x037F, 0x7F80},
+    {"X87RoundsDown", 0x077F, 0x1F80},
+    {"X87RoundsUp", 0x0B7F, 0x1F80},
+    {"X87RoundsTowardZero", 0x0F7F, 0x1F80},
+    {"BothRoundUp", 0x0B7F, 0x5F80},
+    {"DenormalsAreZero", 0x037F, 0x1FC0},
+    {"FlushToZero", 0x037F, 0x9F80},
+    {"FlushToZeroAndDenormalsAreZero", 0x037F, 0x9FC0},
+    {"X87At53Bits", 0x027F, 0x1F80},
+    {"X87At24Bits", 0x007F, 0x1F80},
+    {"MxcsrExceptionsUnmasked", 0x037F, 0x0000},
+    {"X87ExceptionsUnmasked", 0x0340, 0x1F80},
+    {"BothExceptionsUnmasked", 0x0340, 0x0000},
+    {"EverythingAtOnce", 0x0C40, 0xE040},  // unmasked, toward zero, 24 bits, FTZ and DAZ
+};
+
+// Whether the machine keeps the modes as set: valgrind, for one, reads every exception
+// back as masked and ignores flush-to-zero and denormals-are-zero.
+inline bool MachineKeeps(const FloatModes& modes) {
+  const FloatState set = WriteFloatState(modes.x87_control, modes.mxcsr);
+  WriteFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+  return set.x87_control == modes.x87_control && set.mxcsr == modes.mxcsr;
+}
+
+}  // namespace vantrel::testing
