@@ -22,8 +22,9 @@ extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL 
 
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
                                             lookup_t lookup, assign_t assign) {
-  vantrel::RunInDefaultModes(lookup, assign, [result, expression](lookup_t l, assign_t a) {
+  const auto evaluate = [result, expression](lookup_t l, assign_t a) {
     vantrel::EvaluateInto(result, expression, l, a);
-  });
+  };
+  vantrel::RunInDefaultModes(evaluate, lookup, assign);
   return result;
 }

@@ -97,18 +97,20 @@ class DefaultModesScope {
 // Runs run(lookup, assign) in the default modes: directly when the host left them, else
 // inside a DefaultModesScope, out of line with the cold code so that for every other host
 // the entry stays a test and a jump and the hot code stays together (placed among it, the
-// benchmark measured 4 % slower). Every entry that evaluates goes through here.
+// benchmark measured 4 % slower). Every entry that evaluates goes through here. run comes
+// first so that an entry whose arguments are (text, lookup, assign) and whose run holds
+// the text passes them on in the registers they came in.
 template <typename Run>
-[[gnu::noinline, gnu::cold]] auto RunInDefaultModesScope(vantrel_lookup_t lookup,
-                                                         vantrel_assign_t assign, Run run) {
+[[gnu::noinline, gnu::cold]] auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup,
+                                                         vantrel_assign_t assign) {
   const DefaultModesScope scope(lookup, assign);
   return run(scope.lookup(), scope.assign());
 }
 
 template <typename Run>
-inline auto RunInDefaultModes(vantrel_lookup_t lookup, vantrel_assign_t assign, Run run) {
+inline auto RunInDefaultModes(Run run, vantrel_lookup_t lookup, vantrel_assign_t assign) {
   if (HostUsesDefaultModes()) [[likely]] return run(lookup, assign);
-  return RunInDefaultModesScope(lookup, assign, run);
+  return RunInDefaultModesScope(run, lookup, assign);
 }
 
 }  // namespace vantrel
