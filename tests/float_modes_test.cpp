@@ -99,19 +99,6 @@ Outcome EvaluateUnder(const FloatModes& modes, const std::vector<const char*>& t
                                        << BitsOf(expected.rval);
 }
 
-// The host's modes as it set them, the register stack empty, and no flag of an exception
-// it unmasked: in the x87 unit that flag would trap at its next instruction.
-::testing::AssertionResult HostModesBack(const FloatState& after, const FloatModes& modes) {
-  const uint32_t unmasked_x87 = ~uint32_t{modes.x87_control} & 0x3F;
-  const uint32_t unmasked_sse = ~(modes.mxcsr >> 7) & 0x3F;
-  if (after.x87_control == modes.x87_control && (after.mxcsr & ~0x3Fu) == modes.mxcsr &&
-      (after.x87_status & 0x3800) == 0 && (after.x87_status & (unmasked_x87 | 0x8080)) == 0 &&
-      (after.mxcsr & unmasked_sse) == 0) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << after;
-}
-
 std::vector<const char*> SharedTableTexts() {
   std::vector<const char*> texts;
   for (const eval_case_t& c : kEvalCases) texts.push_back(c.expression);
@@ -134,7 +121,7 @@ class HostModes : public ::testing::TestWithParam<FloatModes> {
     const Outcome got = EvaluateUnder(GetParam(), texts);
     for (size_t i = 0; i < texts.size(); ++i) {
       EXPECT_TRUE(SameRecord(got.results[i], expected.results[i])) << texts[i];
-      EXPECT_TRUE(HostModesBack(got.after[i], GetParam())) << texts[i];
+      EXPECT_TRUE(HostHasItsModesBack(got.after[i], GetParam())) << texts[i] << ": " << got.after[i];
     }
     EXPECT_EQ(got.messages, expected.messages);
   }
@@ -175,7 +162,7 @@ TEST_P(HostModes, RunTheCallbacksInTheHostsModes) {
   const FloatState after = ReadFloatState();
   WriteFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
   EXPECT_TRUE(SameRecord(result, expected));
-  EXPECT_TRUE(HostModesBack(after, modes));
+  EXPECT_TRUE(HostHasItsModesBack(after, modes)) << after;
   for (const FloatState& seen : {seen_by_lookup, seen_by_assign}) {
     EXPECT_EQ(seen.x87_control, modes.x87_control);
     EXPECT_EQ(seen.mxcsr & ~0x3Fu, modes.mxcsr);

@@ -77,6 +77,17 @@ inline constexpr FloatModes kHostModes[] = {
     {"EverythingAtOnce", 0x0C40, 0xE040},  // unmasked, toward zero, 24 bits, FTZ and DAZ
 };
 
+// Whether the host has its modes back as it set them after a call, the x87 register
+// stack empty, and no flag raised for an exception it unmasked: in the x87 unit that
+// flag would trap at its next instruction.
+inline bool HostHasItsModesBack(const FloatState& after, const FloatModes& modes) {
+  const uint32_t unmasked_x87 = ~uint32_t{modes.x87_control} & 0x3F;
+  const uint32_t unmasked_sse = ~(modes.mxcsr >> 7) & 0x3F;
+  return after.x87_control == modes.x87_control && (after.mxcsr & ~0x3Fu) == modes.mxcsr &&
+         (after.x87_status & 0x3800) == 0 && (after.x87_status & (unmasked_x87 | 0x8080)) == 0 &&
+         (after.mxcsr & unmasked_sse) == 0;
+}
+
 // Whether the machine keeps the modes as set: valgrind, for one, reads every exception
 // back as masked and ignores flush-to-zero and denormals-are-zero.
 inline bool MachineKeeps(const FloatModes& modes) {
