@@ -22,18 +22,24 @@ struct X87Environment {
   uint32_t rest[5];
 };
 
-// Keeps the host's modes and flags in host and puts the default modes in place. The
-// flags stay as they are: with every exception masked none of them traps.
-void EnterDefaultModes(HostModes& host) {
-  uint16_t status;
-  __asm__ __volatile__("fnstcw %0" : "=m"(host.x87_control));
-  __asm__ __volatile__("fnstsw %0" : "=m"(status));
-  __asm__ __volatile__("stmxcsr %0" : "=m"(host.mxcsr));
-  host.x87_flags = status & kX87Masks;
-  const uint32_t mxcsr = kMxcsrDefault | (host.mxcsr & kMxcsrFlags);
-  const uint16_t x87_control = uint16_t((host.x87_control & ~kX87Modes) | kX87Default);
+bool UnmasksX87Exceptions(uint16_t x87_control) { return (x87_control & kX87Masks) != kX87Masks; }
+
+uint16_t DefaultX87Control(uint16_t host) { return uint16_t((host & ~kX87Modes) | kX87Default); }
+
+// Keeps the host's modes, as read in words, in host and puts the default modes in place.
+// The flags stay as they are: with every exception masked none of them traps.
+void EnterDefaultModes(HostModes& host, ControlWords words) {
+  host.words = words;
+  host.x87_flags = 0;
+  if (UnmasksX87Exceptions(words.x87)) [[unlikely]] {
+    uint16_t status;
+    __asm__ __volatile__("fnstsw %0" : "=m"(status));
+    host.x87_flags = status & kX87Masks;
+  }
+  const uint32_t mxcsr = kMxcsrDefault | (words.mxcsr & kMxcsrFlags);
   __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr) : "memory");
-  __asm__ __volatile__("fldcw %0" : : "m"(x87_control) : "memory");
+  const uint16_t x87_control = DefaultX87Control(words.x87);
+  if (x87_control != words.x87) __asm__ __volatile__("fldcw %0" : : "m"(x87_control) : "memory");
 }
 
 // The status word without the flags in dropped, its stack fault with an invalid
@@ -49,22 +55,27 @@ uint32_t StatusWithout(uint32_t status, uint32_t dropped, uint16_t host_control)
 // Puts the host's modes back, with its own flags and those raised since that it masks.
 void LeaveDefaultModes(const HostModes& host) {
   uint32_t mxcsr;
-  uint16_t status;
   __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-  __asm__ __volatile__("fnstsw %0" : "=m"(status));
-  const uint32_t passed_on = mxcsr & kMxcsrFlags & (host.mxcsr >> 7);
-  const uint32_t host_mxcsr = host.mxcsr | passed_on;
+  const uint32_t passed_on = mxcsr & kMxcsrFlags & (host.words.mxcsr >> 7);
+  const uint32_t host_mxcsr = host.words.mxcsr | passed_on;
   __asm__ __volatile__("ldmxcsr %0" : : "m"(host_mxcsr) : "memory");
-  const uint32_t dropped = status & kX87Masks & ~uint32_t{host.x87_control} & ~uint32_t{host.x87_flags};
-  if (dropped == 0) [[likely]] {
-    __asm__ __volatile__("fldcw %0" : : "m"(host.x87_control) : "memory");
-    return;
+  const uint16_t host_x87 = host.words.x87;
+  if (UnmasksX87Exceptions(host_x87)) [[unlikely]] {
+    uint16_t status;
+    __asm__ __volatile__("fnstsw %0" : "=m"(status));
+    const uint32_t dropped = status & kX87Masks & ~uint32_t{host_x87} & ~uint32_t{host.x87_flags};
+    if (dropped != 0) {
+      X87Environment environment;
+      __asm__ __volatile__("fnstenv %0" : "=m"(environment) : : "memory");
+      environment.control = host_x87;
+      environment.status = StatusWithout(environment.status, dropped, host_x87);
+      __asm__ __volatile__("fldenv %0" : : "m"(environment) : "memory");
+      return;
+    }
   }
-  X87Environment environment;
-  __asm__ __volatile__("fnstenv %0" : "=m"(environment) : : "memory");
-  environment.control = host.x87_control;
-  environment.status = StatusWithout(environment.status, dropped, host.x87_control);
-  __asm__ __volatile__("fldenv %0" : : "m"(environment) : "memory");
+  if (DefaultX87Control(host_x87) != host_x87) {
+    __asm__ __volatile__("fldcw %0" : : "m"(host_x87) : "memory");
+  }
 }
 
 // A callback's turn: the host's environment while it runs, and afterwards, also when it
@@ -72,7 +83,7 @@ void LeaveDefaultModes(const HostModes& host) {
 class HostTurn {
  public:
   explicit HostTurn(HostModes& host) : host_(host) { LeaveDefaultModes(host_); }
-  ~HostTurn() { EnterDefaultModes(host_); }
+  ~HostTurn() { EnterDefaultModes(host_, ReadControlWords()); }
   HostTurn(const HostTurn&) = delete;
   HostTurn& operator=(const HostTurn&) = delete;
 
@@ -126,9 +137,10 @@ DefaultModesScope* CurrentScope() { return current_scope; }
 
 }  // namespace
 
-DefaultModesScope::DefaultModesScope(vantrel_lookup_t lookup, vantrel_assign_t assign)
+DefaultModesScope::DefaultModesScope(ControlWords host, vantrel_lookup_t lookup,
+                                     vantrel_assign_t assign)
     : host_lookup_(lookup), host_assign_(assign), enclosing_(CurrentScope()) {
-  EnterDefaultModes(host_);
+  EnterDefaultModes(host_, host);
   // Without a slot (no system slot left on Windows), the host's callbacks are called
   // directly and run in the default modes.
   current_ = SetCurrentScope(this);

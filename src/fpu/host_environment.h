@@ -43,30 +43,41 @@ inline constexpr uint16_t kX87Default = kX87Masks | kX87Precision;
 
 }  // namespace fpu_bits
 
-// Whether the host left both units in the default modes; then a call runs as it is, with
-// nothing to save or restore. One test of both control words: reading MXCSR as well as
-// the x87 word costs a few instructions, which the rounding checks it made unnecessary
-// pay for (docs/performance.md).
-inline bool HostUsesDefaultModes() {
-  uint16_t x87_control;
+// Both units' control words as the host left them: the x87 control word and MXCSR, the
+// latter with its flags.
+struct ControlWords {
   uint32_t mxcsr;
-  __asm__ __volatile__("fnstcw %0" : "=m"(x87_control));
-  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-  const uint32_t modes = uint32_t(x87_control & fpu_bits::kX87Modes) |
-                         (mxcsr & fpu_bits::kMxcsrModes) << 16;
-  return modes == (uint32_t{fpu_bits::kX87Default} | fpu_bits::kMxcsrDefault << 16);
+  uint16_t x87;
+
+  // Whether both hold the default modes; then a call runs as it is, with nothing to save
+  // or restore. One test of both words: reading MXCSR as well as the x87 word costs a
+  // few instructions, which the rounding checks it made unnecessary pay for
+  // (docs/performance.md).
+  bool AreDefault() const {
+    const uint32_t modes = uint32_t(x87 & fpu_bits::kX87Modes) | (mxcsr & fpu_bits::kMxcsrModes) << 16;
+    return modes == (uint32_t{fpu_bits::kX87Default} | fpu_bits::kMxcsrDefault << 16);
+  }
+};
+
+inline ControlWords ReadControlWords() {
+  ControlWords words;
+  __asm__ __volatile__("fnstcw %0" : "=m"(words.x87));
+  __asm__ __volatile__("stmxcsr %0" : "=m"(words.mxcsr));
+  return words;
 }
 
-// For its lifetime, the default modes; at its end, also when a callback's exception
-// passes, the host's modes back as they were on entry, or as the host's last callback
-// left them. The exception flags the call raised are passed on where the host masks that
-// exception, as after any arithmetic of the host's own, and dropped where it unmasked it
-// (in the x87 unit a raised flag of an unmasked exception traps at the host's next
-// instruction). The callbacks to evaluate with switch to the host's modes around the
-// host's own.
+inline bool HostUsesDefaultModes() { return ReadControlWords().AreDefault(); }
+
+// For its lifetime, the default modes in place of the host's, which host names as read
+// on entry; at its end, also when a callback's exception passes, the host's modes back as
+// they were, or as the host's last callback left them. The exception flags the call
+// raised are passed on where the host masks that exception, as after any arithmetic of
+// the host's own, and dropped where it unmasked it (in the x87 unit a raised flag of an
+// unmasked exception traps at the host's next instruction). The callbacks to evaluate
+// with switch to the host's modes around the host's own.
 class DefaultModesScope {
  public:
-  DefaultModesScope(vantrel_lookup_t lookup, vantrel_assign_t assign);
+  DefaultModesScope(ControlWords host, vantrel_lookup_t lookup, vantrel_assign_t assign);
   ~DefaultModesScope();
   DefaultModesScope(const DefaultModesScope&) = delete;
   DefaultModesScope& operator=(const DefaultModesScope&) = delete;
@@ -74,10 +85,10 @@ class DefaultModesScope {
   vantrel_lookup_t lookup() const { return lookup_; }
   vantrel_assign_t assign() const { return assign_; }
 
-  // The host's side of both units: its control words and the flags it had raised itself.
+  // The host's side of both units: its control words and the x87 flags it had raised
+  // itself (read only where it unmasked an x87 exception).
   struct HostModes {
-    uint32_t mxcsr;
-    uint16_t x87_control;
+    ControlWords words;
     uint16_t x87_flags;
   };
 
@@ -102,15 +113,17 @@ class DefaultModesScope {
 // the text passes them on in the registers they came in.
 template <typename Run>
 [[gnu::noinline, gnu::cold]] auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup,
-                                                         vantrel_assign_t assign) {
-  const DefaultModesScope scope(lookup, assign);
+                                                         vantrel_assign_t assign,
+                                                         uint32_t mxcsr, uint16_t x87) {
+  const DefaultModesScope scope({mxcsr, x87}, lookup, assign);
   return run(scope.lookup(), scope.assign());
 }
 
 template <typename Run>
 inline auto RunInDefaultModes(Run run, vantrel_lookup_t lookup, vantrel_assign_t assign) {
-  if (HostUsesDefaultModes()) [[likely]] return run(lookup, assign);
-  return RunInDefaultModesScope(run, lookup, assign);
+  const ControlWords host = ReadControlWords();
+  if (host.AreDefault()) [[likely]] return run(lookup, assign);
+  return RunInDefaultModesScope(run, lookup, assign, host.mxcsr, host.x87);
 }
 
 }  // namespace vantrel
