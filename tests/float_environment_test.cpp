@@ -37,10 +37,10 @@ FloatState StateWithoutConditionCodes() {
 // trap.
 template <typename Body>
 FloatState Unmasked(uint16_t x87_control, uint32_t mxcsr, Body body) {
-  WriteFloatState(x87_control, mxcsr);
+  SetFloatState(x87_control, mxcsr);
   body();
   const FloatState after = StateWithoutConditionCodes();
-  WriteFloatState(kX87Default, kMxcsrDefault);
+  SetFloatState(kX87Default, kMxcsrDefault);
   return after;
 }
 

@@ -76,11 +76,11 @@ Outcome EvaluateUnder(const FloatModes& modes, const std::vector<const char*>& t
   {
     const CapturedMessages captured;
     for (size_t i = 0; i < texts.size(); ++i) {
-      WriteFloatState(modes.x87_control, modes.mxcsr);
+      SetFloatState(modes.x87_control, modes.mxcsr);
       outcome.results[i] = Eval(texts[i], FixtureLookup, FixtureAssign);
       outcome.after[i] = ReadFloatState();
     }
-    WriteFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+    SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
     outcome.messages = captured.Text();
   }
   for (value_t& result : outcome.results) {
@@ -157,10 +157,10 @@ TEST_P(HostModes, RunTheCallbacksInTheHostsModes) {
   const char* const text = "y=sin x+2.675/3*x+1e-320*3";
   const value_t expected = Eval(text, FixtureLookup, FixtureAssign);
   seen_by_lookup = seen_by_assign = FloatState{};
-  WriteFloatState(modes.x87_control, modes.mxcsr);
+  SetFloatState(modes.x87_control, modes.mxcsr);
   const value_t result = Eval(text, RecordingLookup, RecordingAssign);
   const FloatState after = ReadFloatState();
-  WriteFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+  SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
   EXPECT_TRUE(SameRecord(result, expected));
   EXPECT_TRUE(HostHasItsModesBack(after, modes)) << after;
   for (const FloatState& seen : {seen_by_lookup, seen_by_assign}) {

@@ -5,8 +5,6 @@
 #include "fpu/host_environment.h"
 #include "vantrel.h"
 
-// On x86-64 the record comes back in registers, so there is no host record whose
-// reserved bytes could be kept; they come back as zero.
 namespace {
 
 value_t EvaluateInDefaultModes(const char* expression, lookup_t lookup, assign_t assign) {
@@ -18,6 +16,8 @@ value_t EvaluateInDefaultModes(const char* expression, lookup_t lookup, assign_t
 
 }  // namespace
 
+// On x86-64 the record comes back in registers, so there is no host record whose
+// reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
   return EvaluateInDefaultModes(expression, lookup, assign);
 }

@@ -137,15 +137,15 @@ DefaultModesScope* CurrentScope() { return current_scope; }
 
 }  // namespace
 
-DefaultModesScope::DefaultModesScope(ControlWords host, vantrel_lookup_t lookup,
-                                     vantrel_assign_t assign)
-    : host_lookup_(lookup), host_assign_(assign), enclosing_(CurrentScope()) {
+DefaultModesScope::DefaultModesScope(ControlWords host, vantrel_lookup_t host_lookup,
+                                     vantrel_assign_t host_assign)
+    : host_lookup_(host_lookup), host_assign_(host_assign), enclosing_(CurrentScope()) {
   EnterDefaultModes(host_, host);
   // Without a slot (no system slot left on Windows), the host's callbacks are called
   // directly and run in the default modes.
   current_ = SetCurrentScope(this);
-  lookup_ = current_ && lookup ? LookupInHostModes : lookup;
-  assign_ = current_ && assign ? AssignInHostModes : assign;
+  lookup_ = current_ && host_lookup ? LookupInHostModes : host_lookup;
+  assign_ = current_ && host_assign ? AssignInHostModes : host_assign;
 }
 
 DefaultModesScope::~DefaultModesScope() {

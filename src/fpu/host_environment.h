@@ -77,7 +77,7 @@ inline bool HostUsesDefaultModes() { return ReadControlWords().AreDefault(); }
 // with switch to the host's modes around the host's own.
 class DefaultModesScope {
  public:
-  DefaultModesScope(ControlWords host, vantrel_lookup_t lookup, vantrel_assign_t assign);
+  DefaultModesScope(ControlWords host, vantrel_lookup_t host_lookup, vantrel_assign_t host_assign);
   ~DefaultModesScope();
   DefaultModesScope(const DefaultModesScope&) = delete;
   DefaultModesScope& operator=(const DefaultModesScope&) = delete;

@@ -1,6 +1,7 @@
-// The host's side of the floating-point unit for the tests of the floating-point modes,
-// on Linux and in the Windows test host: both units' control words and flags, read and
-// set directly, and the modes a host may set.
+// The state of the x87 unit and of MXCSR as the tests read and set it, on Linux and in the
+// Windows tests under wine alike, and the modes a host may set. Between setting a state
+// with unmasked exceptions and setting the defaults back, a test does no floating-point
+// arithmetic of its own: it would trap.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,10 @@ inline FloatState ReadFloatState() {
   return state;
 }
 
-// Clears every exception flag first, so that none is pending once unmasked, and the x87
-// condition codes with them (fnclex leaves those as they were); returns the state set.
-inline FloatState WriteFloatState(uint16_t x87_control, uint32_t mxcsr) {
+// Sets the control words and returns the state set. Every exception flag is cleared
+// first, so that none is pending once unmasked, and the x87 condition codes with them
+// (fnclex leaves those as they were).
+inline FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
   struct {
     uint32_t control, status, tags, rest[4];
   } environment;
@@ -91,8 +93,8 @@ inline bool HostHasItsModesBack(const FloatState& after, const FloatModes& modes
 // Whether the machine keeps the modes as set: valgrind, for one, reads every exception
 // back as masked and ignores flush-to-zero and denormals-are-zero.
 inline bool MachineKeeps(const FloatModes& modes) {
-  const FloatState set = WriteFloatState(modes.x87_control, modes.mxcsr);
-  WriteFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+  const FloatState set = SetFloatState(modes.x87_control, modes.mxcsr);
+  SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
   return set.x87_control == modes.x87_control && set.mxcsr == modes.mxcsr;
 }
 

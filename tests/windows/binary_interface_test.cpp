@@ -21,7 +21,7 @@ using vantrel::testing::kDefaultModes;
 using vantrel::testing::kHostModes;
 using vantrel::testing::ReadFloatState;
 using vantrel::testing::WithoutConditionCodes;
-using vantrel::testing::WriteFloatState;
+using vantrel::testing::SetFloatState;
 
 namespace {
 
@@ -384,8 +384,9 @@ FloatState StateWithoutConditionCodes() {
   return state;
 }
 
-FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
-  WriteFloatState(x87_control, mxcsr);
+// Sets the host's state and returns it as the tests compare it.
+FloatState SetHostState(uint16_t x87_control, uint32_t mxcsr) {
+  SetFloatState(x87_control, mxcsr);
   return StateWithoutConditionCodes();
 }
 
@@ -398,7 +399,7 @@ TEST_P(FloatEdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
     value_t expected, got;
     SetFloatState(kX87Masked, kMxcsrMasked);
     expected = Eval(text);
-    const FloatState host = SetFloatState(kX87Unmasked, kMxcsrUnmasked);
+    const FloatState host = SetHostState(kX87Unmasked, kMxcsrUnmasked);
     got = Eval(text);
     const FloatState after = StateWithoutConditionCodes();
     SetFloatState(saved.x87_control, saved.mxcsr);
@@ -432,7 +433,7 @@ void VANTREL_CALLBACK StateRecordingAssign(const char*, value_t) {
 
 TEST_F(DllTest, CallbacksRunInTheHostsFloatingPointState) {
   const FloatState saved = ReadFloatState();
-  const FloatState host = SetFloatState(kX87Unmasked, kMxcsrUnmasked);
+  const FloatState host = SetHostState(kX87Unmasked, kMxcsrUnmasked);
   eval_("y=tan(1/0)+1/n/0", StateRecordingLookup, StateRecordingAssign);
   const FloatState after = StateWithoutConditionCodes();
   SetFloatState(saved.x87_control, saved.mxcsr);
@@ -461,11 +462,11 @@ class HostModes : public DllTest, public ::testing::WithParamInterface<FloatMode
     ResetHost();
     if (degrees) SetAnswer("$deg", Integer(1));
     for (size_t i = 0; i < texts.size(); ++i) {
-      WriteFloatState(modes.x87_control, modes.mxcsr);
+      SetFloatState(modes.x87_control, modes.mxcsr);
       outcome.results[i] = Eval(texts[i]);
       outcome.after[i] = ReadFloatState();
     }
-    WriteFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+    SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
     outcome.log = Log().calls;
     for (value_t& result : outcome.results) {
       if (result.kind == VANTREL_VT_INT) result = Integer(result.ival);  // bytes 12 to 15 unspecified

@@ -3,36 +3,38 @@
 #include <cstring>
 #include <iostream>
 
-#include "builtin_variables.h"
 #include "command_line.h"
 #include "error_display.h"
+#include "help_text.h"
 #include "host.h"
 #include "line_input.h"
 #include "session.h"
-#include "variable_store.h"
 
 using namespace vantrel::calculator;
 
 namespace {
 
 // Gives each --set variable its value; false, after showing why, when one fails.
-bool ApplyPresets(const Options& options, VariableStore& store) {
+bool ApplyPresets(const Options& options, Host& host) {
   for (const Preset& preset : options.presets) {
-    const value_t value = EvaluateWith(store, preset.expression, std::cerr);
-    if (value.kind == VT_KIND_ERROR) {
+    const vantrel::Value value = host.Evaluate(preset.expression, std::cerr);
+    if (value.is_error()) {
       std::cerr << "vantrel: --set " << preset.name << ": the value does not evaluate\n";
       ShowError(std::cerr, preset.expression, value);
       return false;
     }
-    store.Set(preset.name, value);
+    host.Set(preset.name, value);
   }
   return true;
 }
 
 void RunLines(Session& session) {
   LineInput input;
+  std::size_t line_number = 0;
   while (const std::optional<std::string> line = input.Next(session.Prompt())) {
-    if (!session.RunLine(*line)) break;
+    ++line_number;
+    const auto number = input.interactive() ? std::nullopt : std::optional(line_number);
+    if (!session.RunLine(*line, number)) break;
   }
 }
 
@@ -60,19 +62,19 @@ int main(int argc, char** argv) {
     std::cerr << "vantrel: " << error << "\nTry 'vantrel --help' for more information.\n";
     return kUsageError;
   }
-  if (options->help) return WriteAndExit(HelpText());
+  if (options->help) return WriteAndExit(UsageText());
   if (options->version) {
     return WriteAndExit("vantrel " VANTREL_VERSION "\nline editing: " +
                         std::string(LineInput::kEditing) + '\n');
   }
 
-  VariableStore store;
-  store.set_degrees(options->degrees);
-  if (options->builtin_variables) SetConstants(store);
-  if (!ApplyPresets(*options, store)) return kUsageError;
+  Host host;
+  host.set_degrees(options->degrees);
+  if (options->constants) host.SetConstants();
+  if (!ApplyPresets(*options, host)) return kUsageError;
 
-  Session session(store, {options->hex, options->digits}, options->builtin_variables,
-                  std::cout, std::cerr);
+  Session session(host, {options->hex, options->digits}, options->keep_answer, std::cout,
+                  std::cerr);
   if (options->expressions.empty()) {
     RunLines(session);
   } else {
