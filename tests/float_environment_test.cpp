@@ -128,9 +128,8 @@ TEST_F(UnmaskedExceptions, RoundToNearestWhateverTheHostSet) {
   }
 }
 
-// A host that unmasked some exceptions through <fenv.h> gets its own flags back, and of
-// those the call's arithmetic raised the ones it masks, as after any arithmetic of its
-// own: none of an exception it unmasked. With every exception masked, the call's
+// A host that unmasked some exceptions through <fenv.h> gets its own flags back, and none
+// of those the call's arithmetic raised; with every exception masked, the call's
 // arithmetic raises its flags as any arithmetic does.
 TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -140,7 +139,7 @@ TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
   const int raised = std::fetestexcept(FE_ALL_EXCEPT);
   const int unmasked = fedisableexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(BitsOf(result.rval), 0xFFF8000000000000u);  // the default NaN of 0/0
-  EXPECT_EQ(raised, FE_INEXACT | FE_OVERFLOW | FE_INVALID);
+  EXPECT_EQ(raised, FE_INEXACT);
   EXPECT_EQ(unmasked, FE_DIVBYZERO);
 
   std::feclearexcept(FE_ALL_EXCEPT);

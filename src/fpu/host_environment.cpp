@@ -52,13 +52,11 @@ uint32_t StatusWithout(uint32_t status, uint32_t dropped, uint16_t host_control)
   return status;
 }
 
-// Puts the host's modes back, with its own flags and those raised since that it masks.
+// Puts the host's modes back with its own flags: MXCSR as it was (reading the flags raised
+// since, to pass some on, would take a third of the time a switch takes), and in the x87
+// unit without the flags raised since of an exception the host unmasked.
 void LeaveDefaultModes(const HostModes& host) {
-  uint32_t mxcsr;
-  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-  const uint32_t passed_on = mxcsr & kMxcsrFlags & (host.words.mxcsr >> 7);
-  const uint32_t host_mxcsr = host.words.mxcsr | passed_on;
-  __asm__ __volatile__("ldmxcsr %0" : : "m"(host_mxcsr) : "memory");
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(host.words.mxcsr) : "memory");
   const uint16_t host_x87 = host.words.x87;
   if (UnmasksX87Exceptions(host_x87)) [[unlikely]] {
     uint16_t status;

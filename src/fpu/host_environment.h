@@ -70,11 +70,11 @@ inline bool HostUsesDefaultModes() { return ReadControlWords().AreDefault(); }
 
 // For its lifetime, the default modes in place of the host's, which host names as read
 // on entry; at its end, also when a callback's exception passes, the host's modes back as
-// they were, or as the host's last callback left them. The exception flags the call
-// raised are passed on where the host masks that exception, as after any arithmetic of
-// the host's own, and dropped where it unmasked it (in the x87 unit a raised flag of an
-// unmasked exception traps at the host's next instruction). The callbacks to evaluate
-// with switch to the host's modes around the host's own.
+// they were, or as the host's last callback left them, with the host's own exception
+// flags: those the call raised in MXCSR are dropped, and in the x87 unit those of an
+// exception the host unmasked (there a raised flag of an unmasked exception traps at the
+// host's next instruction). The callbacks to evaluate with switch to the host's modes
+// around the host's own.
 class DefaultModesScope {
  public:
   DefaultModesScope(ControlWords host, vantrel_lookup_t host_lookup, vantrel_assign_t host_assign);
