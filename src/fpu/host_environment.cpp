@@ -76,8 +76,8 @@ void LeaveDefaultModes(const HostModes& host) {
   }
 }
 
-// A callback's turn: the host's environment while it runs, and afterwards, also when it
-// throws, whatever it left there is kept as the host's and everything masked again.
+// A callback's turn: the host's modes while it runs, and afterwards, also when it throws,
+// whatever it left there kept as the host's and the default modes in place again.
 class HostTurn {
  public:
   explicit HostTurn(HostModes& host) : host_(host) { LeaveDefaultModes(host_); }
