@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "error_display.h"
+#include "nul_byte.h"
 
 namespace vantrel::calculator {
 
@@ -42,6 +43,11 @@ bool Session::RunArgument(std::string_view text) {
 }
 
 bool Session::RunLine(std::string_view line) {
+  if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+    ShowNulByte(diagnostics_, line, nul);
+    status_ = kErrorResult;
+    return true;
+  }
   const std::string_view content = TrimBlanks(line);
   if (content.empty()) return true;
   if (content.starts_with(kCommandMark)) return RunCommand(content);
