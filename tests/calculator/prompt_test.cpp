@@ -54,6 +54,16 @@ TEST_F(Prompt, StartsInDegreeModeWithTheOption) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
+TEST_F(Prompt, TakesCommentsAndPrintsNothingForACommentAlone) {
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("# a note\r");
+  ASSERT_TRUE(session.WaitFor("# a note\r\n> ")) << session.screen();
+  session.Type("6*7 # the answer\r");
+  EXPECT_TRUE(session.WaitFor("# the answer\r\n42\r\n> ")) << session.screen();
+  EXPECT_EQ(session.Finish(), 0);
+}
+
 TEST_F(Prompt, ShowsErrorsWithTheCaretAndEndsWithStatusOne) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));

@@ -4,7 +4,8 @@
 
 namespace vantrel::calculator {
 
-void ShowNulByte(std::ostream& out, std::string_view line, std::size_t position) {
+void ShowNulByte(std::ostream& out, std::string_view line, std::size_t position,
+                 std::string_view label) {
   std::string shown;
   for (const char c : line) {
     if (c == '\0') {
@@ -15,7 +16,7 @@ void ShowNulByte(std::ostream& out, std::string_view line, std::size_t position)
   }
   out << shown << '\n'
       << std::string(position, ' ') << "^\n"
-      << "error: NUL byte at position " << position << '\n';
+      << label << ": NUL byte at position " << position << '\n';
 }
 
 }  // namespace vantrel::calculator

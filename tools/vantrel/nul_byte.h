@@ -9,7 +9,9 @@
 namespace vantrel::calculator {
 
 // Writes the display of line, refused for the NUL byte at position: the line with each
-// NUL shown as ^@, a caret under the first, and the error in words.
-void ShowNulByte(std::ostream& out, std::string_view line, std::size_t position);
+// NUL shown as ^@, a caret under the first, and the error in words after label, as
+// ShowError writes it ("error", or "line 2" for the second line of a file or pipe).
+void ShowNulByte(std::ostream& out, std::string_view line, std::size_t position,
+                 std::string_view label);
 
 }  // namespace vantrel::calculator
