@@ -4,6 +4,7 @@
 // read or saved costs one line on standard error while the calculator works on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,17 @@ TEST_F(History, ExistingFileIsReplacedAndKeepsItsMode) {
   EXPECT_EQ(ReadFile(DefaultPath()), std::string(kCookie) + "1+1\n6*7\n");
   EXPECT_EQ(StatusOf(DefaultPath()).st_mode & 07777, 0640u);
   EXPECT_NE(StatusOf(DefaultPath()).st_ino, before) << "written in place, not renamed";
+}
+
+// As sudo runs it with the user's HOME: the user's file stays the user's.
+TEST_F(History, FileOfAnotherOwnerKeepsItsOwnerWhenRootSavesIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  WriteFile(DefaultPath(), std::string(kCookie));
+  ASSERT_EQ(chown(DefaultPath().c_str(), 12345, 23456), 0);
+  AnswerOneLine();
+  EXPECT_EQ(ReadFile(DefaultPath()), std::string(kCookie) + "6*7\n");
+  EXPECT_EQ(StatusOf(DefaultPath()).st_uid, 12345u);
+  EXPECT_EQ(StatusOf(DefaultPath()).st_gid, 23456u);
 }
 
 TEST_F(History, OversizeFileIsReadInPartWithANote) {

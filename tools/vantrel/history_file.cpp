@@ -147,6 +147,37 @@ const char* KindOf(const struct stat& file) {
   return S_ISLNK(file.st_mode) ? "it is a symbolic link" : "it is not a regular file";
 }
 
+// The file's text: the first line, then the newest lines that fit in kMaxBytes, oldest
+// first.
+std::string HistoryText(const std::vector<std::string>& lines) {
+  std::vector<std::string> newest;  // encoded, newest first
+  std::size_t size = kCookie.size() + 1;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    std::string encoded = Encode(*line) + '\n';
+    if (size + encoded.size() > HistoryFile::kMaxBytes) break;
+    size += encoded.size();
+    newest.push_back(std::move(encoded));
+  }
+  std::string text;
+  text.reserve(size);
+  text.append(kCookie).append("\n");
+  for (auto line = newest.rbegin(); line != newest.rend(); ++line) text += *line;
+  return text;
+}
+
+// Gives the new file at fd the owner and permissions of the file it replaces, so that
+// under sudo a user's file stays the user's; 0, or the errno that keeps it from
+// replacing a file of another owner.
+int TakeOver(int fd, const struct stat& existing) {
+  struct stat created {};
+  if (fstat(fd, &created) != 0) return errno;
+  if ((created.st_uid != existing.st_uid || created.st_gid != existing.st_gid) &&
+      fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    return errno;
+  }
+  return fchmod(fd, existing.st_mode & 0777) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 HistoryFile::HistoryFile(std::string path, std::ostream& notes)
@@ -215,19 +246,6 @@ std::vector<std::string> HistoryFile::Load() {
 
 void HistoryFile::Save(const std::vector<std::string>& lines) {
   if (!kept_) return;
-  std::vector<std::string> newest;  // encoded, newest first
-  std::size_t size = kCookie.size() + 1;
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    std::string encoded = Encode(*line) + '\n';
-    if (size + encoded.size() > kMaxBytes) break;
-    size += encoded.size();
-    newest.push_back(std::move(encoded));
-  }
-  std::string text;
-  text.reserve(size);
-  text.append(kCookie).append("\n");
-  for (auto line = newest.rbegin(); line != newest.rend(); ++line) text += *line;
-
   // mkostemp creates the file anew (O_EXCL, so never through a link) with mode 0600.
   std::string temporary = path_ + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -235,9 +253,9 @@ void HistoryFile::Save(const std::vector<std::string>& lines) {
     SaveFailed(errno);
     return;
   }
-  int error = WriteAll(fd, text);
+  int error = WriteAll(fd, HistoryText(lines));
   // rename replaces the name itself, never what a link there points to; still only a
-  // regular file is replaced, and the new one takes over its permissions.
+  // regular file is replaced.
   struct stat existing {};
   if (error == 0 && lstat(path_.c_str(), &existing) == 0) {
     if (!S_ISREG(existing.st_mode)) {
@@ -246,7 +264,7 @@ void HistoryFile::Save(const std::vector<std::string>& lines) {
       Refuse(KindOf(existing));
       return;
     }
-    if (fchmod(fd, existing.st_mode & 0777) != 0) error = errno;
+    error = TakeOver(fd, existing);
   } else if (error == 0 && errno != ENOENT) {
     error = errno;
   }
