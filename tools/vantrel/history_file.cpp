@@ -136,6 +136,22 @@ int WriteAll(int fd, std::string_view text) {
   return 0;
 }
 
+// The lines of text after its first line (the first line of the file, or the line that
+// the cap cut), decoded; empty lines are passed over.
+std::vector<std::string> DecodeLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = text.find('\n');
+  while (start != std::string_view::npos && start + 1 < text.size()) {
+    const std::size_t end = text.find('\n', start + 1);
+    std::string line = Decode(text.substr(
+        start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
+    // libedit holds C strings: a line with a NUL byte would come back cut.
+    if (!line.empty() && line.find('\0') == std::string::npos) lines.push_back(std::move(line));
+    start = end;
+  }
+  return lines;
+}
+
 // VANTREL_HISTORY=/dev/null asks for no history, as an empty value does.
 bool IsNullDevice(const struct stat& file) {
   struct stat null {};
@@ -231,17 +247,7 @@ std::vector<std::string> HistoryFile::Load() {
     notes_ << "vantrel: the history in " << path_ << " is larger than " << (kMaxBytes >> 20)
            << " MiB: its older lines are dropped\n";
   }
-  std::vector<std::string> lines;
-  std::size_t start = text.find('\n');  // the cookie, or the line the cap cut
-  while (start != std::string::npos && start + 1 < text.size()) {
-    const std::size_t end = text.find('\n', start + 1);
-    std::string line = Decode(std::string_view(text).substr(
-        start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
-    // libedit holds C strings: a line with a NUL byte would come back cut.
-    if (!line.empty() && line.find('\0') == std::string::npos) lines.push_back(std::move(line));
-    start = end;
-  }
-  return lines;
+  return DecodeLines(text);
 }
 
 void HistoryFile::Save(const std::vector<std::string>& lines) {
