@@ -1,7 +1,7 @@
 // A host may unmask floating-point exceptions, in the x87 unit and in MXCSR (feenableexcept
-// does both). Eval still gives the results it gives by default, never traps, and gives the
-// host back its own state; the host's callbacks run in that state. So do the preparation
-// and the run of a prepared expression.
+// does both), or set other modes. Eval still gives the results it gives by default, never
+// traps, and gives the host back its own state; the host's callbacks run in that state.
+// (float_modes_test.cpp runs the shared tables under every mode.)
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -25,6 +25,13 @@ constexpr uint32_t kMxcsrUnmasked = 0x0000;
 constexpr uint16_t kX87Default = 0x037F;
 constexpr uint32_t kMxcsrDefault = 0x1F80;
 
+// The state as the tests compare it: the x87 condition codes are the last instruction's.
+FloatState StateWithoutConditionCodes() {
+  FloatState state = ReadFloatState();
+  state.x87_status = WithoutConditionCodes(state.x87_status);
+  return state;
+}
+
 // Runs body between setting the host's state and reading it back, then returns to the
 // defaults. body must do no floating-point arithmetic of its own: the test's own code would
 // trap.
@@ -32,7 +39,7 @@ template <typename Body>
 FloatState Unmasked(uint16_t x87_control, uint32_t mxcsr, Body body) {
   SetFloatState(x87_control, mxcsr);
   body();
-  const FloatState after = ReadFloatState();
+  const FloatState after = StateWithoutConditionCodes();
   SetFloatState(kX87Default, kMxcsrDefault);
   return after;
 }
@@ -59,20 +66,6 @@ value_t VANTREL_CALLBACK FixtureLookup(const char* name) {
 
 value_t Zero() { return Integer(0); }
 
-// The two ways to evaluate a text: Eval, and a program prepared and run in the same state.
-using Entry = value_t (*)(const char*, lookup_t, assign_t);
-value_t PreparedAndRun(const char* text, lookup_t lookup, assign_t assign) {
-  vantrel_program_t* program = nullptr;
-  const value_t error = vantrel_prepare(text, &program);
-  if (!program) return error;
-  struct Release {
-    vantrel_program_t* program;
-    ~Release() { vantrel_release(program); }
-  } release{program};
-  return vantrel_run(program, lookup, assign);
-}
-constexpr Entry kEntries[] = {Eval, PreparedAndRun};
-
 // Valgrind keeps no exception masks of its own: it reads them back as all masked.
 bool MachineKeepsTheMasks() {
   const FloatState unmasked = Unmasked(kX87Unmasked, kMxcsrUnmasked, [] {});
@@ -97,40 +90,41 @@ TEST_P(EdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
     if (r.kind == VT_INT) r = Integer(r.ival);
     expected.push_back(r);
   }
-  for (const Entry eval : kEntries) {
-    std::vector<FloatState> states(FLOAT_EDGE_CASE_COUNT);
-    for (size_t i = 0; i < FLOAT_EDGE_CASE_COUNT; ++i) {
-      states[i] = Unmasked(kX87Unmasked, kMxcsrUnmasked,
-                           [&] { got[i] = eval(kFloatEdgeCases[i], FixtureLookup, nullptr); });
-      if (got[i].kind == VT_INT) got[i] = Integer(got[i].ival);
-    }
-    const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
-    for (size_t i = 0; i < FLOAT_EDGE_CASE_COUNT; ++i) {
-      EXPECT_TRUE(SameRecord(got[i], expected[i])) << kFloatEdgeCases[i];
-      // The x87 status word's top bits are the register stack pointer, which must be 0 too.
-      EXPECT_EQ(states[i], host) << kFloatEdgeCases[i];
-    }
+  std::vector<FloatState> states(FLOAT_EDGE_CASE_COUNT);
+  for (size_t i = 0; i < FLOAT_EDGE_CASE_COUNT; ++i) {
+    states[i] = Unmasked(kX87Unmasked, kMxcsrUnmasked,
+                         [&] { got[i] = Eval(kFloatEdgeCases[i], FixtureLookup, nullptr); });
+    if (got[i].kind == VT_INT) got[i] = Integer(got[i].ival);
+  }
+  const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
+  for (size_t i = 0; i < FLOAT_EDGE_CASE_COUNT; ++i) {
+    EXPECT_TRUE(SameRecord(got[i], expected[i])) << kFloatEdgeCases[i];
+    // The x87 status word's top bits are the register stack pointer, which must be 0 too.
+    EXPECT_EQ(states[i], host) << kFloatEdgeCases[i];
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(RadiansAndDegrees, EdgeCases, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Degrees" : "Radians"; });
 
-// The rounding mode is the host's, whatever it unmasked: 1/3 rounded up, in both units'
-// settings of upward rounding.
-TEST_F(UnmaskedExceptions, KeepTheHostsRoundingMode) {
-  for (const Entry eval : kEntries) {
-    const uint16_t x87_upward = kX87Unmasked | 0x0800;
-    const uint32_t mxcsr_upward = kMxcsrUnmasked | 0x4000;
-    value_t masked_up = Zero(), unmasked_up = Zero();
-    Unmasked(kX87Default | 0x0800, kMxcsrDefault | 0x4000,
-             [&] { masked_up = eval("1/3", FixtureLookup, nullptr); });
-    const FloatState after = Unmasked(x87_upward, mxcsr_upward,
-                                      [&] { unmasked_up = eval("1/3", FixtureLookup, nullptr); });
-    const value_t nearest = eval("1/3", FixtureLookup, nullptr);
-    EXPECT_TRUE(SameRecord(unmasked_up, masked_up));
-    EXPECT_NE(BitsOf(unmasked_up.rval), BitsOf(nearest.rval)) << "the case shows no rounding";
-    EXPECT_EQ(after, (FloatState{x87_upward, 0, mxcsr_upward}));
+// Rounding is to nearest whatever either unit was set to, and the host's rounding comes
+// back: 1/3 and 2/3 as by default, in both units' settings of upward rounding, with every
+// exception unmasked or masked.
+TEST_F(UnmaskedExceptions, RoundToNearestWhateverTheHostSet) {
+  const value_t third = Eval("1/3", FixtureLookup, nullptr);
+  const value_t two_thirds = Eval("2/3", FixtureLookup, nullptr);
+  for (const uint16_t x87 : {uint16_t(kX87Unmasked | 0x0800), uint16_t(kX87Default | 0x0800)}) {
+    for (const uint32_t mxcsr : {kMxcsrUnmasked | 0x4000, kMxcsrDefault | 0x4000}) {
+      value_t up_third = Zero(), up_two_thirds = Zero();
+      const FloatState after = Unmasked(x87, mxcsr, [&] {
+        up_third = Eval("1/3", FixtureLookup, nullptr);
+        up_two_thirds = Eval("2/3", FixtureLookup, nullptr);
+      });
+      EXPECT_TRUE(SameRecord(up_third, third));
+      EXPECT_TRUE(SameRecord(up_two_thirds, two_thirds));
+      EXPECT_EQ(after.x87_control, x87);
+      EXPECT_EQ(after.mxcsr & ~0x3Fu, mxcsr);
+    }
   }
 }
 
@@ -138,21 +132,19 @@ TEST_F(UnmaskedExceptions, KeepTheHostsRoundingMode) {
 // of those the call's arithmetic raised; with every exception masked, the call's
 // arithmetic raises its flags as any arithmetic does.
 TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
-  for (const Entry eval : kEntries) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::feraiseexcept(FE_INEXACT);
-    feenableexcept(FE_DIVBYZERO);
-    const value_t result = eval("1/0+1e308*10+0/0", FixtureLookup, nullptr);
-    const int raised = std::fetestexcept(FE_ALL_EXCEPT);
-    const int unmasked = fedisableexcept(FE_ALL_EXCEPT);
-    EXPECT_EQ(BitsOf(result.rval), 0xFFF8000000000000u);  // the default NaN of 0/0
-    EXPECT_EQ(raised, FE_INEXACT);
-    EXPECT_EQ(unmasked, FE_DIVBYZERO);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_INEXACT);
+  feenableexcept(FE_DIVBYZERO);
+  const value_t result = Eval("1/0+1e308*10+0/0", FixtureLookup, nullptr);
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  const int unmasked = fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(BitsOf(result.rval), 0xFFF8000000000000u);  // the default NaN of 0/0
+  EXPECT_EQ(raised, FE_INEXACT);
+  EXPECT_EQ(unmasked, FE_DIVBYZERO);
 
-    std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_EQ(BitsOf(eval("1/0", nullptr, nullptr).rval), 0x7FF0000000000000u);
-    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
-  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(BitsOf(Eval("1/0", nullptr, nullptr).rval), 0x7FF0000000000000u);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
 }
 
 // The callbacks run in the host's state, with no flag of the library's pending (fwait
@@ -160,28 +152,26 @@ TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
 FloatState seen_by_lookup;
 value_t VANTREL_CALLBACK RecordingLookup(const char*) {
   __asm__ __volatile__("fwait");
-  seen_by_lookup = ReadFloatState();
+  seen_by_lookup = StateWithoutConditionCodes();
   return Real(2.5);
 }
 FloatState seen_by_assign;
 void VANTREL_CALLBACK RecordingAssign(const char*, value_t) {
   __asm__ __volatile__("fwait");
-  seen_by_assign = ReadFloatState();
+  seen_by_assign = StateWithoutConditionCodes();
 }
 
 TEST_F(UnmaskedExceptions, CallbacksRunInTheHostsState) {
-  for (const Entry eval : kEntries) {
-    seen_by_lookup = seen_by_assign = FloatState{};
-    value_t result = Zero();
-    const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
-      result = eval("y=sin(1/0)+1/3*x/0", RecordingLookup, RecordingAssign);
-    });
-    const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
-    EXPECT_EQ(seen_by_lookup, host);
-    EXPECT_EQ(seen_by_assign, host);
-    EXPECT_EQ(after, host);
-    EXPECT_EQ(result.kind, VT_REAL);
-  }
+  seen_by_lookup = seen_by_assign = FloatState{};
+  value_t result = Zero();
+  const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
+    result = Eval("y=sin(1/0)+1/3*x/0", RecordingLookup, RecordingAssign);
+  });
+  const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
+  EXPECT_EQ(seen_by_lookup, host);
+  EXPECT_EQ(seen_by_assign, host);
+  EXPECT_EQ(after, host);
+  EXPECT_EQ(result.kind, VT_REAL);
 }
 
 // A callback may evaluate under the host's state as well, and the outer call's later
@@ -192,38 +182,34 @@ value_t VANTREL_CALLBACK NestingLookup(const char* name) {
 }
 
 TEST_F(UnmaskedExceptions, HoldInACallbacksOwnEval) {
-  for (const Entry eval : kEntries) {
-    seen_by_lookup = FloatState{};
-    value_t result = Zero();
-    const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked,
-                                      [&] { result = eval("a+b/3", NestingLookup, nullptr); });
-    const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
-    EXPECT_EQ(BitsOf(result.rval), 0x7FF8000000000000u) << "inf + nan*0 is nan";
-    EXPECT_EQ(seen_by_lookup, host) << "the lookup of b, after the nested call";
-    EXPECT_EQ(after, host);
-  }
+  seen_by_lookup = FloatState{};
+  value_t result = Zero();
+  const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked,
+                                    [&] { result = Eval("a+b/3", NestingLookup, nullptr); });
+  const FloatState host{kX87Unmasked, 0, kMxcsrUnmasked};
+  EXPECT_EQ(BitsOf(result.rval), 0x7FF8000000000000u) << "inf + nan*0 is nan";
+  EXPECT_EQ(seen_by_lookup, host) << "the lookup of b, after the nested call";
+  EXPECT_EQ(after, host);
 }
 
 // An exception thrown by a callback passes through, and the host has its state back.
 value_t VANTREL_CALLBACK ThrowingLookup(const char*) { throw std::runtime_error("unknown"); }
 
 TEST_F(UnmaskedExceptions, AreRestoredWhenACallbacksExceptionPasses) {
-  for (const Entry eval : kEntries) {
-    bool thrown = false;
-    const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
-      try {
-        eval("1/3+x", ThrowingLookup, nullptr);
-      } catch (const std::runtime_error&) {
-        thrown = true;
-      }
-    });
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(after, (FloatState{kX87Unmasked, 0, kMxcsrUnmasked}));
-    value_t result = Zero();
-    Unmasked(kX87Unmasked, kMxcsrUnmasked,
-             [&] { result = eval("a+b/3", NestingLookup, nullptr); });
-    EXPECT_EQ(BitsOf(result.rval), 0x7FF8000000000000u) << "a later call";
-  }
+  bool thrown = false;
+  const FloatState after = Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] {
+    try {
+      Eval("1/3+x", ThrowingLookup, nullptr);
+    } catch (const std::runtime_error&) {
+      thrown = true;
+    }
+  });
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(after, (FloatState{kX87Unmasked, 0, kMxcsrUnmasked}));
+  value_t result = Zero();
+  Unmasked(kX87Unmasked, kMxcsrUnmasked,
+           [&] { result = Eval("a+b/3", NestingLookup, nullptr); });
+  EXPECT_EQ(BitsOf(result.rval), 0x7FF8000000000000u) << "a later call";
 }
 
 }  // namespace

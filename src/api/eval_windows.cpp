@@ -20,27 +20,11 @@
 extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL EvalExport(
     value_t* result, const char* expression, lookup_t lookup, assign_t assign) __asm__("_Eval@12");
 
-namespace {
-
-// For a host that unmasked floating-point exceptions, as many Windows hosts do. Out of
-// line and with the cold code, so that for every other host the entry stays a test and a
-// call, and the hot code stays together.
-[[gnu::noinline, gnu::cold]] void EvaluateIntoWithExceptionsMasked(value_t* result,
-                                                                   const char* expression,
-                                                                   lookup_t lookup,
-                                                                   assign_t assign) {
-  const vantrel::MaskedExceptionScope masked(lookup, assign);
-  vantrel::EvaluateInto(result, expression, masked.lookup(), masked.assign());
-}
-
-}  // namespace
-
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
                                             lookup_t lookup, assign_t assign) {
-  if (vantrel::HostMasksAllExceptions()) [[likely]] {
-    vantrel::EvaluateInto(result, expression, lookup, assign);
-  } else {
-    EvaluateIntoWithExceptionsMasked(result, expression, lookup, assign);
-  }
+  const auto evaluate = [result, expression](lookup_t l, assign_t a) {
+    vantrel::EvaluateInto(result, expression, l, a);
+  };
+  vantrel::RunInDefaultModes(evaluate, lookup, assign);
   return result;
 }

@@ -83,6 +83,32 @@ TEST(Comments, AreLeftOutOfTheErrorDisplay) {
   EXPECT_EQ(outcome.exit_status, 1);
 }
 
+// Eval reads a text only up to a NUL, so a line that holds one is refused, not cut.
+struct NulCase {
+  std::string input;
+  std::string err;
+};
+
+class NulByte : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(NulByte, IsAnErrorWithACaretAndReadingGoesOn) {
+  const Outcome outcome = RunCalculator({}, GetParam().input + "\n4\n");
+  EXPECT_EQ(outcome.out, "4\n");
+  EXPECT_EQ(outcome.err, GetParam().err);
+  EXPECT_EQ(outcome.exit_status, 1);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    InALine, NulByte,
+    ::testing::Values(
+        NulCase{"1+2\0+3"s, "1+2^@+3\n   ^\nline 1: NUL byte at position 3\n"},
+        NulCase{"\0"s, "^@\n^\nline 1: NUL byte at position 0\n"},
+        // Every NUL shown, the caret under the first; a command is no exception.
+        NulCase{" 5\0\0"s, " 5^@^@\n  ^\nline 1: NUL byte at position 2\n"},
+        NulCase{":quit\0"s, ":quit^@\n     ^\nline 1: NUL byte at position 5\n"}));
+
 TEST(StandardInput, InterruptEndsTheRunAsUsual) {
   const Outcome outcome = RunCalculatorInterrupted({}, "6*7\n", "42\n");
   EXPECT_EQ(outcome.out, "42\n");

@@ -199,5 +199,21 @@ TEST_F(Prompt, WithoutLibeditCtrlCEndsTheRunAsUsual) {
   EXPECT_EQ(outcome.exit_status, -1);
 }
 
+// libedit passes over the NUL key (Ctrl-@), also after Ctrl-V, so no line holds one; a
+// terminal without it delivers the byte, which is refused as in piped input.
+TEST_F(Prompt, NulKeyIsNeverPartOfAnEvaluatedLine) {
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type(std::string_view("1+2\x16\0+3\r", 8));  // Ctrl-V, then Ctrl-@
+  if (VANTREL_LINE_EDITING) {
+    EXPECT_TRUE(session.WaitFor("6\r\n> ")) << session.screen();
+    EXPECT_EQ(session.Finish(), 0);
+  } else {
+    EXPECT_TRUE(session.WaitFor("1+2^@+3\r\n   ^\r\nerror: NUL byte at position 3\r\n"))
+        << session.screen();
+    EXPECT_EQ(session.Finish(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::testing

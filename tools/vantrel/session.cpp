@@ -4,6 +4,7 @@
 
 #include "error_display.h"
 #include "help_text.h"
+#include "nul_byte.h"
 
 namespace vantrel::calculator {
 
@@ -41,6 +42,11 @@ bool Session::RunArgument(std::string_view text) {
 
 bool Session::RunLine(std::string_view line, std::optional<std::size_t> line_number) {
   line_number_ = line_number;
+  if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+    ShowNulByte(diagnostics_, line, nul, ErrorLabel());
+    status_ = kErrorResult;
+    return true;
+  }
   const std::string_view code = line.substr(0, line.find(kCommentMark));
   const std::string_view content = TrimBlanks(code);
   if (content.empty()) return true;
