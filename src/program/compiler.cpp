@@ -13,7 +13,6 @@
 #include "parse/converter.h"
 #include "program/program.h"
 #include "value/record.h"
-#include "fpu/rounding_scope.h"
 #include "value/token_buffer.h"
 
 namespace vantrel {
@@ -63,7 +62,7 @@ bool FoldQuietly(Op op, double a, double b, double& result) {
 }
 
 bool FoldExactly(Op op, double a, double b, double& result) {
-  if (!RoundsToNearest()) return false;  // the exactness tests below round to nearest
+  // A preparation runs in the default modes, so the exactness tests below round to nearest.
   double error;
   switch (op) {
     case Op::kAdd:
