@@ -1,5 +1,7 @@
 #include "eval/evaluator.h"
 
+#include <cassert>
+
 #include "eval/functions.h"
 #include "eval/operators.h"
 #include "value/record.h"
@@ -19,8 +21,8 @@ struct OperandStack {
 
 // The common frame of every operation: check the arity, take the operands (right on top),
 // let the unary or binary branch compute, leave its one result in their place. Returns
-// false with the error code when the token finds too few operands (A) or cannot be
-// applied (B). An unknown function is no binary op either, so ApplyBinary refuses it.
+// false with error set when the token finds too few operands (A) or cannot be applied
+// (B). An unknown function is no binary op either, so ApplyBinary refuses it.
 [[gnu::always_inline]] inline bool ApplyOperator(const EvalContext& context, const value_t& token,
                                                  OperandStack& stack, uint8_t& code) {
   const Op op = OpOf(token);
@@ -31,12 +33,10 @@ struct OperandStack {
   }
   value_t* const top = stack.top;
   if (IsUnary(op)) {
-    if (arity < 1) {
-      code = error_code::kCannotApply;
-      return false;
-    }
-    top[-1] = ApplyUnary(context, op, top[-1]);
-    return true;
+    assert(arity == 1);  // the converter gives every unary op its one operand
+    if (ApplyUnary(context, op, top[-1], top[-1])) return true;
+    code = error_code::kCannotApply;
+    return false;
   }
   // The result takes the left operand's place; both are read before it is written.
   if (arity < 2 || !ApplyBinary(context, op, top[-2], top[-1], top[-2])) {

@@ -17,15 +17,15 @@
 //   level      := opening expression closing   (closing of the kind that opened it)
 //
 // Precedence, from the tightest: a function, the unary minus, "^", then "*", "/", "%"
-// and "\" (integer division), then "+" and "-", then "=". Every binary operator groups from the left, "^" and "=" too:
-// a^b^c is (a^b)^c. A prefix applies to the operand right after it: -x^2 is (-x)^2,
-// -sin x is -(sin x). Prefixes do not stack without brackets: a prefix arriving on one
-// that binds at least as tightly (anything on a function, a minus on a minus) sends that
-// one to the output before its operand, and the evaluator finds it too few operands:
-// "- -x", "sin -x" and "sin cos x" are error A, "-(-x)" is x. A sign directly before a
-// digit or '.' belongs to the number, so "--5" is -(-5), 5, and "-2^2" is 4. A function
-// name is a built-in one, or any name directly before '('. A level directly after an
-// operand is accepted too, and its contents go first: "2(3)" is 3, 2.
+// and "\" (integer division), then "+" and "-", then "=". Every binary operator groups
+// from the left, "^" and "=" too: a^b^c is (a^b)^c. A prefix applies to the operand right
+// after it: -x^2 is (-x)^2, -sin x is -(sin x). Prefixes do not stack without brackets: a
+// prefix arriving on one that binds at least as tightly (anything on a function, a minus
+// on a minus) sends that one to the output before its operand, and the evaluator finds
+// it too few operands: "- -x", "sin -x" and "sin cos x" are error A, "-(-x)" is x. A sign
+// directly before a digit or '.' belongs to the number, so "--5" is -(-5), 5, and "-2^2"
+// is 4. A function name is a built-in one, or any name directly before '('. A level
+// directly after an operand is accepted too, and its contents go first: "2(3)" is 3, 2.
 //
 // The converter is in one of two states. Where an operand is due it accepts a number, a
 // name, an opening bracket, '-' or '+'; where an operator is due, a binary operator, an
