@@ -1,5 +1,5 @@
 // Eval as Linux hosts call it: the record comes back in registers.
-#include "api/evaluate.h"
+#include "api/pipeline.h"
 #include "fpu/host_environment.h"
 #include "vantrel.h"
 
@@ -8,11 +8,11 @@ namespace {
 // For a host that unmasked floating-point exceptions. Out of line and with the cold code,
 // so that for every other host the entry stays a test and a jump, and the hot code stays
 // together (placed among it, the benchmark measured 4 % slower).
-[[gnu::noinline, gnu::cold]] value_t EvaluateWithExceptionsMasked(const char* expression,
+[[gnu::noinline, gnu::cold]] value_t RunWithExceptionsMasked(const char* expression,
                                                                   lookup_t lookup,
                                                                   assign_t assign) {
   const vantrel::MaskedExceptionScope masked(lookup, assign);
-  return vantrel::Evaluate(expression, masked.lookup(), masked.assign());
+  return vantrel::RunPipeline(expression, masked.lookup(), masked.assign());
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ namespace {
 // reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
   if (vantrel::HostMasksAllExceptions()) [[likely]] {
-    return vantrel::Evaluate(expression, lookup, assign);
+    return vantrel::RunPipeline(expression, lookup, assign);
   }
-  return EvaluateWithExceptionsMasked(expression, lookup, assign);
+  return RunWithExceptionsMasked(expression, lookup, assign);
 }

@@ -4,7 +4,7 @@
 // all 16 bytes of arguments. Declaring the pointer explicitly gives exactly that code,
 // and lets Eval write only kind and the payload: a function returning the record by
 // value would overwrite the reserved bytes 1 to 7 the host left there.
-#include "api/evaluate.h"
+#include "api/pipeline.h"
 #include "fpu/host_environment.h"
 #include "vantrel.h"
 
@@ -25,12 +25,12 @@ namespace {
 // For a host that unmasked floating-point exceptions, as many Windows hosts do. Out of
 // line and with the cold code, so that for every other host the entry stays a test and a
 // call, and the hot code stays together.
-[[gnu::noinline, gnu::cold]] void EvaluateIntoWithExceptionsMasked(value_t* result,
+[[gnu::noinline, gnu::cold]] void RunIntoWithExceptionsMasked(value_t* result,
                                                                    const char* expression,
                                                                    lookup_t lookup,
                                                                    assign_t assign) {
   const vantrel::MaskedExceptionScope masked(lookup, assign);
-  vantrel::EvaluateInto(result, expression, masked.lookup(), masked.assign());
+  vantrel::RunPipelineInto(result, expression, masked.lookup(), masked.assign());
 }
 
 }  // namespace
@@ -38,9 +38,9 @@ namespace {
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
                                             lookup_t lookup, assign_t assign) {
   if (vantrel::HostMasksAllExceptions()) [[likely]] {
-    vantrel::EvaluateInto(result, expression, lookup, assign);
+    vantrel::RunPipelineInto(result, expression, lookup, assign);
   } else {
-    EvaluateIntoWithExceptionsMasked(result, expression, lookup, assign);
+    RunIntoWithExceptionsMasked(result, expression, lookup, assign);
   }
   return result;
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Below this magnitude a subnormal counts as zero for the power and remainder rules.
-constexpr double kTiny = 0x1p-1026;
+constexpr double kCountsAsZeroBelow = 0x1p-1026;
 // y × ln|x| at or beyond this is out of the double range.
 constexpr long double kPowerLimit = 709.78125L;
 
@@ -67,7 +67,7 @@ bool Arithmetic(const EvalContext& context, const value_t& left, const value_t& 
 double Power(double x, double y) {
   if (IsZeroOrSubnormal(x)) {
     if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
-    if (std::isnan(y) || y >= kTiny) return 0.0;
+    if (std::isnan(y) || y >= kCountsAsZeroBelow) return 0.0;
     return ReportMathError(MathError::kDomain, "pow", 1.0);
   }
   if (IsInfOrNaN(x)) {
@@ -93,9 +93,9 @@ double Power(double x, double y) {
 }
 
 double Remainder(double x, double y) {
-  if (std::fabs(y) < kTiny) return 0.0;
+  if (std::fabs(y) < kCountsAsZeroBelow) return 0.0;
   if (IsInfOrNaN(y)) return x;
-  if (std::fabs(x) < kTiny) return 0.0;
+  if (std::fabs(x) < kCountsAsZeroBelow) return 0.0;
   if (IsInfOrNaN(x)) return 0.0;
   return std::fmod(x, y);  // exact: the remainder is always representable
 }
