@@ -7,7 +7,7 @@ namespace {
 
 // For a host that unmasked floating-point exceptions. Out of line and with the cold code,
 // so that for every other host the entry stays a test and a jump, and the hot code stays
-// together (placed among it, the benchmark measured 4 % slower).
+// together.
 [[gnu::noinline, gnu::cold]] value_t RunWithExceptionsMasked(const char* expression,
                                                                   lookup_t lookup,
                                                                   assign_t assign) {

@@ -49,8 +49,7 @@ struct OperandStack {
 
 }  // namespace
 
-// Kept out of Eval: inlined there, its spill slots took another kilobyte of Eval's frame,
-// on the stack under the parse as well, and measured more instructions.
+// Kept out of Eval, whose frame its spill slots would enlarge, under the parse as well.
 [[gnu::noinline]] bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer,
                                        value_t& result, CompileException& error) {
   value_t* const list = buffer.output();

@@ -37,8 +37,8 @@ double PowerMagnitudeBound(double x, double y) {
 // takes an extended-precision logarithm, is not needed: 1000 × ln 2 ≈ 693 leaves ample room.
 bool FarFromPowerLimit(double x, double y) { return PowerMagnitudeBound(x, y) <= 1000.0; }
 
-// Small whole exponents are formed by multiplication, which is several times faster than
-// the general routine and as exact; every power on the way stays within 2^±500, where the
+// Small whole exponents are formed by multiplication, which is faster than the general
+// routine and as exact; every power on the way stays within 2^±500, where the
 // products WholePower takes are exact.
 bool SuitsWholePower(double x, double y) {
   return y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y &&

@@ -31,7 +31,7 @@ inline bool HostMasksAllExceptions() {
   return ((mxcsr >> 7) & x87_control & 0x3F) == 0x3F;
 #else
   // feenableexcept, fesetenv and the rest of <fenv.h> set both units' masks alike, so the
-  // x87 control word tells. Reading MXCSR too measured about 5 ns a call, a twentieth.
+  // x87 control word tells, and MXCSR, slower to read, is left alone.
   return (x87_control & 0x3F) == 0x3F;
 #endif
 }

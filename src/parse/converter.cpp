@@ -76,7 +76,7 @@ char ClosingFor(char opening) {
 // The steps are force-inlined into one loop, so that the converter's state (the text
 // cursor and where the two lists meet) stays in registers and each returned state is a
 // jump to the next step. Left to the compiler, some stay calls and the state goes
-// through memory: a fifth more instructions per call on the benchmark corpora.
+// through memory.
 #define VANTREL_STEP [[gnu::always_inline]] inline
 
 class Converter {

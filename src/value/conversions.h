@@ -76,11 +76,9 @@ inline Meaning InterpretAsInteger(uint8_t kind, uint64_t payload, int32_t& integ
 
 // The rest of a conversion whose first lookup answered no number, out of line: the chain
 // goes on while a link reads as a name by the conversion's rule, at most
-// kMaxLookupsPerResolution lookups in all. Plain
-// functions of another file: as a template instantiated beside every conversion, it had
-// the compiler copy the host's answer with one 16-byte load right after storing it as
-// two words, a load that waits for both stores (a call a quarter slower, at fewer
-// instructions).
+// kMaxLookupsPerResolution lookups in all. Plain functions of another file, not a
+// template beside every conversion, which let the compiler copy the host's answer with
+// one 16-byte load that waits for the two 8-byte stores before it.
 double RealAtEndOfChain(const EvalContext& context, RecordHalves answer);
 int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer);
 

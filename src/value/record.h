@@ -43,7 +43,7 @@ inline constexpr int kPositionShift = 56;
 // The two halves joined in a vector register where the compiler has them, so that a
 // record is written with one 16-byte store, the width of the copies that follow. A record
 // filled in field by field would make that copy wait until each narrow write has reached
-// the cache, which costs more than all the rest of reading a token.
+// the cache.
 #if defined(__GNUC__)
 typedef uint64_t JoinedHalves __attribute__((vector_size(16)));
 #else
