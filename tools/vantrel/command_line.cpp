@@ -1,7 +1,7 @@
 #include "command_line.h"
 
 #include "number_format.h"
-#include "variable_store.h"
+#include "host.h"
 
 namespace vantrel::calculator {
 
@@ -11,7 +11,7 @@ namespace {
 bool ParsePreset(std::string_view argument, Preset& preset, std::string& error) {
   const std::size_t equals = argument.find('=');
   const std::string_view name = argument.substr(0, equals);
-  const std::optional<std::string> canonical = VariableStore::CanonicalName(name);
+  const std::optional<std::string> canonical = Host::CanonicalName(name);
   if (equals == std::string_view::npos || !canonical) {
     error = "--set needs NAME=VALUE with a variable name, not '" + std::string(argument) + "'";
     return false;
@@ -57,7 +57,8 @@ std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::
     } else if (argument == "--version") {
       options.version = true;
     } else if (argument == "--no-presets") {
-      options.builtin_variables = false;
+      options.constants = false;
+      options.keep_answer = false;
     } else if (TakeValue("--set", argc, argv, i, value)) {
       Preset preset;
       if (!value) {

@@ -9,15 +9,16 @@
 namespace vantrel::calculator {
 
 struct Preset {
-  std::string name;        // canonical, as VariableStore keeps it
+  std::string name;        // canonical, as the host keeps it
   std::string expression;  // evaluated for the preset's value
 };
 
 struct Options {
   bool hex = false;
   bool degrees = false;
-  int digits = 0;                 // significant digits of reals shown; 0: the shortest form
-  bool builtin_variables = true;  // pi, e and ans; --no-presets turns them off
+  int digits = 0;           // significant digits of reals shown; 0: the shortest form
+  bool constants = true;    // pi and e from the start; --no-presets turns them off
+  bool keep_answer = true;  // ans replaced by every result; --no-presets turns it off
   bool help = false;
   bool version = false;
   std::vector<Preset> presets;          // in command-line order

@@ -26,15 +26,15 @@ std::string CaretLine(std::size_t text_length, std::size_t position) {
 
 }  // namespace
 
-void ShowError(std::ostream& out, std::string_view text, const value_t& error) {
-  const char* const words = vantrel_error_text(error.code);
+void ShowError(std::ostream& out, std::string_view text, const Value& error) {
+  const char* const words = error.error_text();
   out << text << '\n';
-  if (!HasPosition(error.code)) {
+  if (!HasPosition(error.error_code())) {
     out << "error: " << words << '\n';
     return;
   }
-  out << CaretLine(text.size(), error.position) << '\n';
-  out << "error: " << words << " at position " << unsigned{error.position};
+  out << CaretLine(text.size(), error.error_position()) << '\n';
+  out << "error: " << words << " at position " << error.error_position();
   if (text.size() >= kPositionModulus) {
     out << " (counted modulo 256 in a text of " << text.size() << " characters)";
   }

@@ -5,12 +5,12 @@
 #include <ostream>
 #include <string_view>
 
-#include "vantrel.h"
+#include "vantrel.hpp"
 
 namespace vantrel::calculator {
 
 // Writes the display of error, the error result that Eval gave for text; the code in
 // words, e.g. "bracket mismatch" for '$'.
-void ShowError(std::ostream& out, std::string_view text, const value_t& error);
+void ShowError(std::ostream& out, std::string_view text, const Value& error);
 
 }  // namespace vantrel::calculator

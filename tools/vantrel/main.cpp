@@ -3,28 +3,26 @@
 #include <cstring>
 #include <iostream>
 
-#include "builtin_variables.h"
 #include "command_line.h"
 #include "error_display.h"
 #include "host.h"
 #include "line_input.h"
 #include "session.h"
-#include "variable_store.h"
 
 using namespace vantrel::calculator;
 
 namespace {
 
 // Gives each --set variable its value; false, after showing why, when one fails.
-bool ApplyPresets(const Options& options, VariableStore& store) {
+bool ApplyPresets(const Options& options, Host& host) {
   for (const Preset& preset : options.presets) {
-    const value_t value = EvaluateWith(store, preset.expression, std::cerr);
-    if (value.kind == VT_KIND_ERROR) {
+    const vantrel::Value value = host.Evaluate(preset.expression, std::cerr);
+    if (value.is_error()) {
       std::cerr << "vantrel: --set " << preset.name << ": the value does not evaluate\n";
       ShowError(std::cerr, preset.expression, value);
       return false;
     }
-    store.Set(preset.name, value);
+    host.Set(preset.name, value);
   }
   return true;
 }
@@ -66,13 +64,13 @@ int main(int argc, char** argv) {
                         std::string(LineInput::kEditing) + '\n');
   }
 
-  VariableStore store;
-  store.set_degrees(options->degrees);
-  if (options->builtin_variables) SetConstants(store);
-  if (!ApplyPresets(*options, store)) return kUsageError;
+  Host host;
+  host.set_degrees(options->degrees);
+  if (options->constants) host.SetConstants();
+  if (!ApplyPresets(*options, host)) return kUsageError;
 
-  Session session(store, {options->hex, options->digits}, options->builtin_variables,
-                  std::cout, std::cerr);
+  Session session(host, {options->hex, options->digits}, options->keep_answer, std::cout,
+                  std::cerr);
   if (options->expressions.empty()) {
     RunLines(session);
   } else {

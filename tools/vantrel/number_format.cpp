@@ -108,10 +108,10 @@ std::string FormatInteger(int32_t i, bool hex) {
   return text;
 }
 
-std::string FormatNumber(const value_t& value, const NumberStyle& style) {
+std::string FormatNumber(const Value& value, const NumberStyle& style) {
   // The library's own test order: a real whatever else is set, then an integer.
-  if (value.kind & VT_REAL) return FormatReal(value.rval, style.digits);
-  if (value.kind & VT_INT) return FormatInteger(value.ival, style.hex);
+  if (value.is_real()) return FormatReal(value.as_double(), style.digits);
+  if (value.is_integer()) return FormatInteger(value.as_integer(), style.hex);
   return "?";
 }
 

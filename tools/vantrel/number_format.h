@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "vantrel.h"
+#include "vantrel.hpp"
 
 namespace vantrel::calculator {
 
@@ -33,6 +33,6 @@ std::string FormatReal(double r, int digits = 0);
 std::string FormatInteger(int32_t i, bool hex);
 
 // A number result as the calculator prints it; "?" for a kind that is no number.
-std::string FormatNumber(const value_t& value, const NumberStyle& style);
+std::string FormatNumber(const Value& value, const NumberStyle& style);
 
 }  // namespace vantrel::calculator

@@ -2,9 +2,7 @@
 
 #include <cerrno>
 
-#include "builtin_variables.h"
 #include "error_display.h"
-#include "host.h"
 
 namespace vantrel::calculator {
 
@@ -13,6 +11,8 @@ namespace {
 // A command starts with ':', which can begin no expression.
 constexpr char kCommandMark = ':';
 constexpr std::string_view kDigits = ":digits";
+// The variable that every result replaces, unless the run keeps no answer.
+constexpr std::string_view kLastResultName = "ans";
 
 constexpr std::string_view kCommandHelp =
     ":deg       trigonometric functions work in degrees\n"
@@ -31,9 +31,9 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-Session::Session(VariableStore& store, NumberStyle style, bool keep_answer, std::ostream& out,
+Session::Session(Host& host, NumberStyle style, bool keep_answer, std::ostream& out,
                  std::ostream& diagnostics)
-    : store_(store), style_(style), keep_answer_(keep_answer), out_(out),
+    : host_(host), style_(style), keep_answer_(keep_answer), out_(out),
       diagnostics_(diagnostics) {}
 
 bool Session::RunArgument(std::string_view text) {
@@ -48,7 +48,7 @@ bool Session::RunLine(std::string_view line) {
   return Evaluate(line);
 }
 
-std::string Session::Prompt() const { return store_.degrees() ? "deg> " : "> "; }
+std::string Session::Prompt() const { return host_.degrees() ? "deg> " : "> "; }
 
 bool Session::RunCommand(std::string_view command) {
   // The one command with an argument, after a blank.
@@ -56,9 +56,9 @@ bool Session::RunCommand(std::string_view command) {
     return SetDigits(TrimBlanks(command.substr(kDigits.size())));
   }
   if (command == ":deg") {
-    store_.set_degrees(true);
+    host_.set_degrees(true);
   } else if (command == ":rad") {
-    store_.set_degrees(false);
+    host_.set_degrees(false);
   } else if (command == ":vars") {
     return ListVariables();
   } else if (command == ":help") {
@@ -89,21 +89,22 @@ bool Session::SetDigits(std::string_view argument) {
 }
 
 bool Session::Evaluate(std::string_view text) {
-  const value_t result = EvaluateWith(store_, std::string(text), diagnostics_);
-  if (result.kind == VT_KIND_ERROR) {
+  const Value result = host_.Evaluate(std::string(text), diagnostics_);
+  if (result.is_error()) {
     ShowError(diagnostics_, text, result);
     status_ = kErrorResult;
     return true;
   }
-  if (keep_answer_) store_.Set(kLastResultName, result);
+  if (keep_answer_) host_.Set(kLastResultName, result);
   return Write(FormatNumber(result, style_) + '\n');
 }
 
 bool Session::ListVariables() {
-  if (store_.variables().empty()) return Write("no variables\n");
+  const std::vector<std::pair<std::string, Value>> variables = host_.NamedVariables();
+  if (variables.empty()) return Write("no variables\n");
   std::string list;
-  for (const auto& [name, value] : store_.variables()) {
-    list += name + " = " + FormatNumber(value.record(), style_) + '\n';
+  for (const auto& [name, value] : variables) {
+    list += name + " = " + FormatNumber(value, style_) + '\n';
   }
   return Write(list);
 }

@@ -1,5 +1,5 @@
-// One run of the calculator: evaluates expressions and runs commands against one
-// variable store, prints each result, and keeps the exit status.
+// One run of the calculator: evaluates expressions and runs commands against one host,
+// prints each result, and keeps the exit status.
 #pragma once
 
 #include <ostream>
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "number_format.h"
-#include "variable_store.h"
+#include "host.h"
 
 namespace vantrel::calculator {
 
@@ -21,7 +21,7 @@ class Session {
  public:
   // Results go to out; error displays and warnings to diagnostics. With keep_answer,
   // every result is also stored as ans.
-  Session(VariableStore& store, NumberStyle style, bool keep_answer, std::ostream& out,
+  Session(Host& host, NumberStyle style, bool keep_answer, std::ostream& out,
           std::ostream& diagnostics);
 
   // An expression or a command from the command line. False when the run should stop:
@@ -44,7 +44,7 @@ class Session {
   // WriteFlushed to out; false, with the exit status set, when out fails.
   bool Write(std::string_view text);
 
-  VariableStore& store_;
+  Host& host_;
   NumberStyle style_;
   bool keep_answer_;
   std::ostream& out_;
