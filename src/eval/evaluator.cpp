@@ -1,7 +1,5 @@
 #include "eval/evaluator.h"
 
-#include <cassert>
-
 #include "eval/functions.h"
 #include "eval/operators.h"
 #include "value/record.h"
@@ -33,10 +31,12 @@ struct OperandStack {
   }
   value_t* const top = stack.top;
   if (IsUnary(op)) {
-    assert(arity == 1);  // the converter gives every unary op its one operand
-    if (ApplyUnary(context, op, top[-1], top[-1])) return true;
-    code = error_code::kCannotApply;
-    return false;
+    // The converter gives every unary op its one operand; a list built by hand may not.
+    if (arity < 1 || !ApplyUnary(context, op, top[-1], top[-1])) {
+      code = error_code::kCannotApply;
+      return false;
+    }
+    return true;
   }
   // The result takes the left operand's place; both are read before it is written.
   if (arity < 2 || !ApplyBinary(context, op, top[-2], top[-1], top[-2])) {

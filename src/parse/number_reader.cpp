@@ -54,10 +54,10 @@ bool AboveDoubleRange(const char* first, const char* last) {
   return value;
 }
 
-// The two readers are inlined into ReadNumber, as it is into the converter's loop.
-
 // The digits after "0x" as a 32-bit integer, wrapped: only the last eight digits count.
-[[gnu::always_inline]] inline NumberLexeme ReadHexadecimal(const char* digits, bool negative) {
+// Out of line, being the rarer form; the decimal reader is inlined into ReadNumber, as
+// ReadNumber is into the converter's loop.
+[[gnu::noinline]] NumberLexeme ReadHexadecimal(const char* digits, bool negative) {
   const char* q = digits;
   if (HexDigitValue(*q) < 0) return {{}, q};
   uint32_t value = 0;
