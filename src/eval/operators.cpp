@@ -85,7 +85,8 @@ double Power(double x, double y) {
   long double magnitude;
   {
     const ExtendedPrecisionScope extended;
-    magnitude = static_cast<long double>(y) * std::log(std::fabs(static_cast<long double>(x)));
+    magnitude = extended.KeepInside(static_cast<long double>(extended.KeepInside(y)) *
+                                    std::log(std::fabs(static_cast<long double>(x))));
   }
   if (magnitude >= kPowerLimit) return ReportMathError(MathError::kOverflow, "pow", kInfinity);
   if (magnitude <= -kPowerLimit) return ReportMathError(MathError::kUnderflow, "pow", 0.0);

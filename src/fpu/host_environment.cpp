@@ -88,14 +88,15 @@ MaskedExceptionScope* CurrentScope() { return current_scope; }
 
 }  // namespace
 
-MaskedExceptionScope::MaskedExceptionScope(vantrel_lookup_t lookup, vantrel_assign_t assign)
-    : host_lookup_(lookup), host_assign_(assign), enclosing_(CurrentScope()) {
+MaskedExceptionScope::MaskedExceptionScope(vantrel_lookup_t host_lookup,
+                                           vantrel_assign_t host_assign)
+    : host_lookup_(host_lookup), host_assign_(host_assign), enclosing_(CurrentScope()) {
   SaveAndMask(host_);
   // Without a slot (no system slot left on Windows), the host's callbacks are called
   // directly and run with the exceptions masked.
   current_ = SetCurrentScope(this);
-  lookup_ = current_ && lookup ? LookupInHostEnvironment : lookup;
-  assign_ = current_ && assign ? AssignInHostEnvironment : assign;
+  lookup_ = current_ && host_lookup ? LookupInHostEnvironment : host_lookup;
+  assign_ = current_ && host_assign ? AssignInHostEnvironment : host_assign;
 }
 
 MaskedExceptionScope::~MaskedExceptionScope() {

@@ -44,7 +44,7 @@ inline bool HostMasksAllExceptions() {
 // to the host's environment around the host's own.
 class MaskedExceptionScope {
  public:
-  MaskedExceptionScope(vantrel_lookup_t lookup, vantrel_assign_t assign);
+  MaskedExceptionScope(vantrel_lookup_t host_lookup, vantrel_assign_t host_assign);
   ~MaskedExceptionScope();
   MaskedExceptionScope(const MaskedExceptionScope&) = delete;
   MaskedExceptionScope& operator=(const MaskedExceptionScope&) = delete;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vantrel {
@@ -23,14 +24,14 @@ inline constexpr std::array<uint8_t, 256> kCharClasses = [] {
   using namespace char_class;
   std::array<uint8_t, 256> classes{};
   classes[' '] = kBlank;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit | kNumberStart | kNameChar;
+  for (size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit | kNumberStart | kNameChar;
   classes['.'] = kNumberStart;
-  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart | kNameChar;
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart | kNameChar;
+  for (size_t c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart | kNameChar;
+  for (size_t c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart | kNameChar;
   classes['_'] = kNameStart | kNameChar;
-  for (unsigned char c : {'+', '-', '*', '/', '^', '\\', '%', '='}) classes[c] = kOperator;
-  for (unsigned char c : {'(', ')', '{', '}', '[', ']', '\0'}) classes[c] = kBracket;
-  for (unsigned char c : {'(', '{', '['}) classes[c] |= kOpening;
+  for (char c : {'+', '-', '*', '/', '^', '\\', '%', '='}) classes[uint8_t(c)] = kOperator;
+  for (char c : {'(', ')', '{', '}', '[', ']', '\0'}) classes[uint8_t(c)] = kBracket;
+  for (char c : {'(', '{', '['}) classes[uint8_t(c)] |= kOpening;
   return classes;
 }();
 
@@ -41,9 +42,9 @@ inline bool Is(char c, uint8_t classes) { return (ClassOf(c) & classes) != 0; }
 inline constexpr std::array<int8_t, 256> kHexDigitValues = [] {
   std::array<int8_t, 256> values{};
   values.fill(-1);
-  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<int8_t>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<int8_t>(c - 'a' + 10);
-  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<int8_t>(c - 'A' + 10);
+  for (size_t c = '0'; c <= '9'; ++c) values[c] = static_cast<int8_t>(c - '0');
+  for (size_t c = 'a'; c <= 'f'; ++c) values[c] = static_cast<int8_t>(c - 'a' + 10);
+  for (size_t c = 'A'; c <= 'F'; ++c) values[c] = static_cast<int8_t>(c - 'A' + 10);
   return values;
 }();
 

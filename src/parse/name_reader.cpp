@@ -12,7 +12,7 @@ namespace {
 inline constexpr auto kLowerCase = [] {
   std::array<uint8_t, 256> lower{};
   for (int c = 0; c < 256; ++c) {
-    lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    lower[size_t(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
   }
   return lower;
 }();
