@@ -1,10 +1,10 @@
 // Vantrel against fparser and muparser, one-shot: each call parses and evaluates.
 //
-//   vantrel_bench [--corpus=FILE] [--public=FILE]... [--plot-data=FILE] [--no-linear]
+//   vantrel_bench [--corpus=FILE] [CORPUS...] [--plot-data=FILE] [--no-linear]
 //                 [Google Benchmark flags]
 //
-// --corpus defaults to the corpus kept beside this program, --public to the public
-// corpus at ../shared/bench/bench_expr.txt from the project root (or $VANTREL_PUBLIC_CORPUS).
+// --corpus replaces the project's own corpus, bench/corpus.txt; each CORPUS (or
+// --public=FILE) is measured after it, one expression a line.
 // Without --benchmark_min_time each benchmark runs for 0.05 s; without
 // --benchmark_repetitions each runs 5 times, the repetitions of all benchmarks in random
 // order (--benchmark_enable_random_interleaving), and the median counts. On a shared
@@ -12,7 +12,6 @@
 // measured in different phases of the drift.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -45,14 +44,14 @@ bool TakeValue(const char* arg, const char* flag, std::string& value) {
 
 // Reads this program's flags; what is left goes to Google Benchmark.
 bool ParseOptions(int argc, char** argv, Options& options) {
-  bool public_given = false;
   for (int i = 1; i < argc; ++i) {
     std::string value;
     if (TakeValue(argv[i], "--corpus", value)) {
       options.corpus = value;
     } else if (TakeValue(argv[i], "--public", value)) {
       options.public_corpora.push_back(value);
-      public_given = true;
+    } else if (argv[i][0] != '-') {
+      options.public_corpora.emplace_back(argv[i]);
     } else if (TakeValue(argv[i], "--plot-data", value)) {
       options.plot_data = value;
     } else if (std::strcmp(argv[i], "--no-linear") == 0) {
@@ -63,11 +62,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       std::cerr << "unknown argument: " << argv[i] << '\n';
       return false;
     }
-  }
-  if (!public_given) {
-    const char* from_environment = std::getenv("VANTREL_PUBLIC_CORPUS");
-    options.public_corpora.push_back(from_environment ? from_environment
-                                                      : VANTREL_PUBLIC_CORPUS);
   }
   return true;
 }
@@ -113,8 +107,8 @@ int main(int argc, char** argv) {
   suite.AddCorpus(corpus);
   for (const std::string& path : options.public_corpora) {
     if (!bench::ReadCorpus(path, BaseName(path), corpus)) {
-      std::cerr << "public corpus " << path << " not found; left out\n";
-      continue;
+      std::cerr << "cannot read the corpus " << path << '\n';
+      return 2;
     }
     suite.AddCorpus(corpus);
   }

@@ -12,8 +12,8 @@ add_library(vantrel::vantrel_static ALIAS vantrel_static)
 # nothing of that, needs the C++ runtime and the mathematical library named.
 target_link_libraries(vantrel_static INTERFACE "$<$<NOT:$<LINK_LANGUAGE:CXX>>:stdc++;m>")
 
-# A project that builds the library inside its own tree usually installs only itself.
-option(VANTREL_INSTALL "Generate the install rules of the library" ${PROJECT_IS_TOP_LEVEL})
+# A project that builds the library inside its own tree usually installs only itself
+# (VANTREL_INSTALL).
 if(NOT VANTREL_INSTALL)
   return()
 endif()
@@ -72,6 +72,14 @@ vantrel_pc_path(VANTREL_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel.pc.in ${PROJECT_BINARY_DIR}/vantrel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vantrel.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+# `pkg-config --static --libs vantrel` gives -lvantrel, for which the linker takes the
+# shared library: vantrel-static.pc names the archive itself.
+if(NOT WIN32)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel-static.pc.in
+    ${PROJECT_BINARY_DIR}/vantrel-static.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/vantrel-static.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+endif()
 
 # The installed calculator finds the library next to it, wherever the prefix is.
 if(TARGET vantrel_calculator AND NOT APPLE AND NOT WIN32)

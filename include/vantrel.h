@@ -1,13 +1,15 @@
 /* Vantrel: evaluates one arithmetic expression given as text.
  *
  * The interface is one function, Eval, one 16-byte record, vantrel_value_t, and two
- * callbacks through which the host supplies and receives variables. Usable from C99,
- * C11 and C++; the record layout is the same on every platform. The error texts, the
- * record builders and the version below are inline: the library exports only Eval.
+ * callbacks through which the host supplies and receives variables; outside Windows a
+ * host may also take the math-error messages (vantrel_set_message_channel). Usable from
+ * C99, C11 and C++; the record layout is the same on every platform. The error texts,
+ * the record builders and the version below are inline, compiled into the host.
  *
  * Every name is prefixed, VANTREL_ or vantrel_. The short names of the first version
  * (value_t, lookup_t, assign_t, VT_INT, VT_REAL, ...) are defined as well, unless the
- * host defines VANTREL_NO_SHORT_NAMES; on Windows see "Short names" at the end. */
+ * host defines VANTREL_NO_SHORT_NAMES; on Windows only on request, see "Short names" at
+ * the end. */
 #ifndef VANTREL_H
 #define VANTREL_H
 
@@ -18,17 +20,9 @@
 /* The version of this header and of the library it comes with; the build checks that
  * it is CMake's project version, which pkg-config and `vantrel --version` report. */
 #define VANTREL_VERSION_MAJOR 1
-#define VANTREL_VERSION_MINOR 0
+#define VANTREL_VERSION_MINOR 1
 #define VANTREL_VERSION_PATCH 0
-#define VANTREL_VERSION "1.0.0"
-
-/* Windows' OLE headers declare VT_INT and VT_ERROR as variant types. This header
- * includes <wtypes.h> itself, so that it sees them whichever header a host includes
- * first, and leaves them to OLE (see "Short names"). A program that includes no OLE
- * header may define VANTREL_NO_WTYPES; the library's own sources include none. */
-#if defined(_WIN32) && !defined(VANTREL_NO_WTYPES) && !defined(VANTREL_BUILDING)
-#include <wtypes.h>
-#endif
+#define VANTREL_VERSION "1.1.0"
 
 /* Calling conventions. On 32-bit Windows Eval is __stdcall (it removes its own 16 bytes
  * of arguments) and the callbacks are __cdecl (the library removes theirs). Elsewhere
@@ -41,7 +35,7 @@
 #define VANTREL_CALLBACK
 #endif
 
-/* Import or export of Eval. The library's own build defines VANTREL_BUILDING. */
+/* Import or export of the library's functions. Its own build defines VANTREL_BUILDING. */
 #if defined(_WIN32)
 #if defined(VANTREL_BUILDING)
 #define VANTREL_API __declspec(dllexport)
@@ -93,8 +87,9 @@
 #else
 #define VANTREL_MEMBER_NAME(name) name
 #endif
-/* Anonymous structs are an extension in C++: marked so, they compile without a warning
- * under -Wpedantic. */
+/* Anonymous structs, and types declared in an anonymous union, are an extension in C++,
+ * as the anonymous union is in C99: marked so, they compile without a warning under
+ * -Wpedantic. */
 #if defined(__GNUC__) && !defined(VANTREL_NO_ANONYMOUS_MEMBERS)
 #define VANTREL_EXTENSION __extension__
 #else
@@ -104,7 +99,7 @@
 typedef struct vantrel_value_t {
   uint8_t kind;
   uint8_t reserved[7];
-  union {
+  VANTREL_EXTENSION union {
     int32_t ival; /* VANTREL_VT_INT: signed 32-bit integer in bytes 8 to 11 */
     double rval;  /* VANTREL_VT_REAL: IEEE 754 double in bytes 8 to 15 */
     VANTREL_EXTENSION struct {
@@ -169,6 +164,40 @@ extern "C" {
 VANTREL_API vantrel_value_t VANTREL_CALL Eval(const char* expression, vantrel_lookup_t lookup,
                                               vantrel_assign_t assign);
 
+#if !defined(_WIN32)
+/* Math-error messages. An error of a mathematical function (sqrt(-1), ln(0), exp(710))
+ * does not stop the evaluation; the library reports it, by default as one line on
+ * standard error. A host may take the reports of the calling thread instead: its
+ * handler then gets each one, during the Eval call that makes it, and decides what the
+ * user sees. Not on Windows, where the DLL shows a message box and exports only Eval. */
+#define VANTREL_MATH_DOMAIN 1   /* an argument outside the domain: sqrt(-1), ln(-1) */
+#define VANTREL_MATH_SING 2     /* a singularity: ln(0), log(0) */
+#define VANTREL_MATH_OVERFLOW 3 /* a result beyond the double range: exp(710) */
+
+/* One report; every pointer is valid only during the handler's call. */
+typedef struct vantrel_math_message_t {
+  int kind;              /* VANTREL_MATH_DOMAIN, VANTREL_MATH_SING or VANTREL_MATH_OVERFLOW */
+  const char* kind_name; /* "DOMAIN", "SING" or "OVERFLOW" */
+  const char* routine;   /* the routine's name: "sqrt", "pow", "log", "log10", ... */
+  const char* text;      /* "routine: KIND error", as standard error shows it, without a newline */
+} vantrel_math_message_t;
+
+/* Receives a report, with the context installed beside it. It may evaluate in turn (its
+ * own reports come to it as well) and install another channel. */
+typedef void (*vantrel_message_handler_t)(void* context, const vantrel_math_message_t* message);
+
+/* Where the calling thread's reports go: handler with context, or standard error while
+ * handler is null (each thread starts so). */
+typedef struct vantrel_message_channel_t {
+  vantrel_message_handler_t handler;
+  void* context;
+} vantrel_message_channel_t;
+
+/* Installs channel for the calling thread and returns the one it replaces, so that the
+ * host can put that back. The other threads' channels stay as they are. */
+VANTREL_API vantrel_message_channel_t vantrel_set_message_channel(vantrel_message_channel_t channel);
+#endif
+
 #if defined(__cplusplus)
 }
 #endif
@@ -230,20 +259,35 @@ VANTREL_INLINE vantrel_value_t vantrel_name(const char* name) {
   return v;
 }
 
+#if !defined(_WIN32)
+/* A handler that drops every report: {vantrel_discard_message, NULL} silences the
+ * calling thread's math errors. */
+VANTREL_INLINE void vantrel_discard_message(void* context, const vantrel_math_message_t* message) {
+  (void)context;
+  (void)message;
+}
+#endif
+
 #undef VANTREL_INLINE
 #undef VANTREL_PAYLOAD_OF
 #undef VANTREL_TOKEN_OF
 
 /* Short names: the names of the first version, for the hosts written with them.
  *
- * OLE's <wtypes.h> declares VT_INT (22) and VT_ERROR (10) in its VARENUM; a macro of
- * this header by that name would change what they mean in the host's OLE code. Where
- * that header is in (on Windows always, as this header includes it), those two names
- * are left to OLE, and the host says which way it goes on: VANTREL_OLE_NAMES keeps the
- * other short names and Vantrel's two flags as VANTREL_VT_INT and VANTREL_VT_ERROR;
- * VANTREL_NO_SHORT_NAMES keeps none. Until then the header stops with an #error, since
- * a host written for the short names would otherwise read OLE's values as Vantrel's. */
-#if !defined(VANTREL_NO_SHORT_NAMES)
+ * On Windows, OLE's <wtypes.h> (which <windows.h> includes) declares VT_INT (22) and
+ * VT_ERROR (10) as variant types: a macro of this header by those names would change
+ * what they mean in the host's OLE code, and OLE's would change what they mean in code
+ * written for Vantrel's. So on Windows the short names are defined only on request, and
+ * every other program compiles whatever it includes, in either order:
+ *  - VANTREL_SHORT_NAMES: all of them, VT_INT and VT_ERROR as Vantrel's flags. Then no
+ *    OLE header may come in: one before this header stops at the #error below, one
+ *    after it fails to compile at its VT_INT.
+ *  - VANTREL_OLE_NAMES: all but VT_INT and VT_ERROR, which stay OLE's; Vantrel's two
+ *    flags are then VANTREL_VT_INT and VANTREL_VT_ERROR.
+ * Elsewhere they are defined unless the host defines VANTREL_NO_SHORT_NAMES, which
+ * leaves out all of them on every platform. */
+#if !defined(VANTREL_NO_SHORT_NAMES) && \
+    (!defined(_WIN32) || defined(VANTREL_SHORT_NAMES) || defined(VANTREL_OLE_NAMES))
 typedef vantrel_value_t value_t;
 typedef vantrel_lookup_t lookup_t;
 typedef vantrel_assign_t assign_t;
@@ -256,14 +300,13 @@ typedef vantrel_assign_t assign_t;
 #define VT_KIND_NAME VANTREL_VT_KIND_NAME
 #define VT_KIND_ERROR VANTREL_VT_KIND_ERROR
 
-#if defined(__wtypes_h__) && !defined(VANTREL_OLE_NAMES)
-#error "vantrel.h: OLE's <wtypes.h> declares VT_INT and VT_ERROR, which vantrel.h leaves to OLE. Define VANTREL_OLE_NAMES (and write VANTREL_VT_INT and VANTREL_VT_ERROR for Vantrel's flags) or VANTREL_NO_SHORT_NAMES before including vantrel.h; a program that includes no OLE header may define VANTREL_NO_WTYPES instead."
-#elif !defined(VANTREL_OLE_NAMES)
-/* An OLE header included after this one, with VANTREL_NO_WTYPES, fails here: define
- * VANTREL_OLE_NAMES instead. */
+#if !defined(VANTREL_OLE_NAMES)
+#if defined(__wtypes_h__)
+#error "vantrel.h: VANTREL_SHORT_NAMES makes VT_INT and VT_ERROR Vantrel's flags, but OLE's <wtypes.h> is already in and declares them. Define VANTREL_OLE_NAMES instead (and write VANTREL_VT_INT and VANTREL_VT_ERROR), or neither."
+#endif
 #define VT_INT VANTREL_VT_INT
 #define VT_ERROR VANTREL_VT_ERROR
 #endif
-#endif /* !VANTREL_NO_SHORT_NAMES */
+#endif /* short names */
 
 #endif /* VANTREL_H */

@@ -3,8 +3,10 @@
 //    captures, std::function, function objects, plain functions;
 //  - vantrel::Value, the record with typed accessors;
 //  - vantrel::Variables, a variable table that applies the language's name rules and
-//    serves as both callables.
-// The library still exports only Eval: everything here is compiled into the host.
+//    serves as both callables;
+//  - outside Windows, vantrel::MessageScope, which collects the math-error messages of
+//    the evaluations in its lifetime.
+// Everything here is compiled into the host.
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
 
@@ -15,10 +17,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "vantrel.h"
 
@@ -28,13 +33,46 @@
 
 namespace vantrel {
 
+// What as_double() and as_integer() throw for an error result: the result carries no
+// number. what() gives the code in words and the place, "bracket mismatch at position 4".
+class ErrorValue : public std::runtime_error {
+ public:
+  ErrorValue(char code, unsigned position)
+      : std::runtime_error(Describe(code, position)), code_(code), position_(position) {}
+
+  char code() const noexcept { return code_; }
+  unsigned position() const noexcept { return position_; }
+
+ private:
+  static std::string Describe(char code, unsigned position) {
+    std::string text = vantrel_error_text(static_cast<unsigned char>(code));
+    // The evaluator's codes carry no place in the text.
+    if (code != VANTREL_ERROR_TOO_FEW_OPERANDS && code != VANTREL_ERROR_CANNOT_APPLY) {
+      text += " at position " + std::to_string(position);
+    }
+    return text;
+  }
+
+  char code_;
+  unsigned position_;
+};
+
 // A value as Eval returns it, a lookup answers it and assign receives it. Converts to
-// and from the plain record.
+// and from the plain record, and from a number: Value(2.5) is the real 2.5, Value(7) the
+// integer 7.
 class Value {
  public:
   // The integer 0, the value of a record created without contents.
   Value() : record_(vantrel_int(0)) {}
   Value(const vantrel_value_t& record) : record_(record) {}  // implicit: a record is a value
+
+  // A floating-point number becomes a real; an integer type whose every value fits in
+  // 32 bits (int, short, std::uint16_t, ...) an integer. Wider integer types must be
+  // converted by the host, which knows what to do with values beyond 32 bits.
+  template <class Number,
+            std::enable_if_t<std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>,
+                             int> = 0>
+  Value(Number number) : record_(FromNumber(number)) {}  // implicit: a number is a value
 
   const vantrel_value_t& record() const { return record_; }
   operator const vantrel_value_t&() const { return record_; }
@@ -45,10 +83,14 @@ class Value {
   bool is_error() const { return record_.kind == VANTREL_VT_KIND_ERROR; }
   bool is_real() const { return (record_.kind & VANTREL_VT_REAL) != 0; }
   bool is_integer() const { return (record_.kind & VANTREL_VT_INT) != 0; }
+  bool is_name() const {
+    return (record_.kind & VANTREL_VT_KIND_NAME) == VANTREL_VT_KIND_NAME;
+  }
 
   // The number as an operator reads its operand: a real's rval, else an integer's ival;
-  // 0 for any other kind.
+  // 0 for a kind of the host's own. Throws ErrorValue for an error result.
   double as_double() const {
+    if (is_error()) ThrowError();
     if (is_real()) return record_.rval;
     if (is_integer()) return record_.ival;
     return 0.0;
@@ -56,8 +98,9 @@ class Value {
 
   // The number as `fix` reads its operand: an integer's ival, else a real truncated toward
   // zero and wrapped to 32 bits (2^32 + 1 gives 1); 0 for NaN, an infinity, a magnitude of
-  // 2^63 or more and any other kind.
+  // 2^63 or more and a kind of the host's own. Throws ErrorValue for an error result.
   std::int32_t as_integer() const {
+    if (is_error()) ThrowError();
     if (is_integer()) return record_.ival;
     if (!is_real()) return 0;
     constexpr double kLimit = 9223372036854775808.0;  // 2^63
@@ -78,8 +121,45 @@ class Value {
   const char* error_text() const { return is_error() ? vantrel_error_text(record_.code) : ""; }
 
  private:
+  template <class Number>
+  static vantrel_value_t FromNumber(Number number) {
+    if constexpr (std::is_floating_point_v<Number>) {
+      return vantrel_real(static_cast<double>(number));
+    } else {
+      static_assert(sizeof(Number) < sizeof(std::int32_t) ||
+                        (sizeof(Number) == sizeof(std::int32_t) && std::is_signed_v<Number>),
+                    "a vantrel::Value holds a 32-bit integer: convert wider integer types "
+                    "to std::int32_t or to double first");
+      return vantrel_int(static_cast<std::int32_t>(number));
+    }
+  }
+
+  [[noreturn]] void ThrowError() const {
+    throw ErrorValue(static_cast<char>(record_.code), record_.position);
+  }
+
   vantrel_value_t record_;
 };
+
+// Writes a real as the stream writes a double (its precision and format apply), an
+// integer as the stream writes an int, an error result as "error $ at position 4:
+// bracket mismatch" ("error B: cannot apply operation" for the evaluator's codes), a
+// name as its text and any other kind as "(kind 0x..)".
+inline std::ostream& operator<<(std::ostream& out, const Value& value) {
+  if (value.is_error()) {
+    const char code = value.error_code();
+    out << "error " << code;
+    if (code != VANTREL_ERROR_TOO_FEW_OPERANDS && code != VANTREL_ERROR_CANNOT_APPLY) {
+      out << " at position " << value.error_position();
+    }
+    return out << ": " << value.error_text();
+  }
+  if (value.is_real()) return out << value.record().rval;
+  if (value.is_integer()) return out << value.record().ival;
+  if (value.is_name()) return out << value.record().text;
+  static const char kDigits[] = "0123456789abcdef";
+  return out << "(kind 0x" << kDigits[value.kind() >> 4] << kDigits[value.kind() & 0xF] << ")";
+}
 
 namespace detail {
 
@@ -116,9 +196,10 @@ class CurrentScope {
   Callables* outer_;
 };
 
+// The answer may be a record, a Value or a number (Value's constructors).
 template <class Callable>
 vantrel_value_t CallLookup(void* lookup, const char* name) {
-  return (*static_cast<Callable*>(lookup))(name);
+  return Value((*static_cast<Callable*>(lookup))(name)).record();
 }
 
 template <class Callable>
@@ -192,8 +273,8 @@ void* Address(Callable& callable) {
 }  // namespace detail
 
 // Evaluates text with lookup answering the names and assign receiving what '=' assigns.
-// lookup is called with the name (const char*) and returns a vantrel_value_t or a Value;
-// assign is called with the name and the Value. Either may be left out or be nullptr, a
+// lookup is called with the name (const char*) and returns a vantrel_value_t, a Value, a
+// double or an int32_t; assign is called with the name and the Value. Either may be left out or be nullptr, a
 // null function pointer or an empty std::function: names then count as the integer 0,
 // assignments are discarded. The callables are called on this thread only, from inside
 // this call; they may call evaluate themselves. An exception they throw comes out of
@@ -214,8 +295,11 @@ Value evaluate(const char* text, Lookup&& lookup = nullptr, Assign&& assign = nu
     vantrel_lookup_t plain_lookup = nullptr;
     vantrel_assign_t plain_assign = nullptr;
     if constexpr (!std::is_null_pointer_v<std::remove_cv_t<LookupTarget>>) {
-      static_assert(std::is_invocable_r_v<vantrel_value_t, LookupTarget&, const char*>,
-                    "lookup is called with a const char* and answers a vantrel_value_t");
+      static_assert(std::is_invocable_v<LookupTarget&, const char*>,
+                    "lookup is called with a const char*");
+      static_assert(
+          std::is_constructible_v<Value, std::invoke_result_t<LookupTarget&, const char*>>,
+          "lookup answers a vantrel_value_t, a vantrel::Value, a double or an int32_t");
       if (!detail::IsAbsent(lookup)) {
         callables.lookup = detail::Address(lookup);
         callables.call_lookup = &detail::CallLookup<LookupTarget>;
@@ -240,10 +324,103 @@ Value evaluate(const char* text, Lookup&& lookup = nullptr, Assign&& assign = nu
   }
 }
 
+// The text of a std::string, which always ends in NUL, is passed as it is.
 template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
 Value evaluate(const std::string& text, Lookup&& lookup = nullptr, Assign&& assign = nullptr) {
   return evaluate(text.c_str(), std::forward<Lookup>(lookup), std::forward<Assign>(assign));
 }
+
+namespace detail {
+
+// A view's text with the NUL that Eval needs: on the stack up to a few hundred
+// characters, on the heap beyond.
+class TerminatedText {
+ public:
+  explicit TerminatedText(std::string_view text) {
+    if (text.size() < sizeof small_) {
+      text.copy(small_, text.size());
+      small_[text.size()] = '\0';
+    } else {
+      large_.assign(text);
+      pointer_ = large_.c_str();
+    }
+  }
+  TerminatedText(const TerminatedText&) = delete;
+  TerminatedText& operator=(const TerminatedText&) = delete;
+  const char* c_str() const { return pointer_; }
+
+ private:
+  char small_[256];
+  std::string large_;
+  const char* pointer_ = small_;
+};
+
+}  // namespace detail
+
+// A view is copied with a NUL after it, unless its last character is a NUL already.
+// Eval reads the text up to its first NUL.
+template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
+Value evaluate(std::string_view text, Lookup&& lookup = nullptr, Assign&& assign = nullptr) {
+  if (!text.empty() && text.back() == '\0') {
+    return evaluate(text.data(), std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+  const detail::TerminatedText terminated(text);
+  return evaluate(terminated.c_str(), std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+}
+
+#if !defined(_WIN32)
+// A math-error report as the library makes it: "sqrt: DOMAIN error" is the routine "sqrt"
+// with the kind VANTREL_MATH_DOMAIN, "DOMAIN".
+struct MathMessage {
+  int kind;               // VANTREL_MATH_DOMAIN, VANTREL_MATH_SING or VANTREL_MATH_OVERFLOW
+  std::string kind_name;  // "DOMAIN", "SING" or "OVERFLOW"
+  std::string routine;    // "sqrt", "pow", "log", "log10", ...
+  std::string text;       // "sqrt: DOMAIN error"
+};
+
+// For its lifetime, the math-error messages of the calling thread's evaluations are
+// appended to messages instead of going to standard error (or to the channel installed
+// before); at its end that channel is back. Scopes nest. Not on Windows, where the DLL
+// shows every message in a message box.
+class MessageScope {
+ public:
+  explicit MessageScope(std::vector<MathMessage>& messages)
+      : messages_(messages), enclosing_(vantrel_set_message_channel({&Collect, this})) {}
+  ~MessageScope() { vantrel_set_message_channel(enclosing_); }
+  MessageScope(const MessageScope&) = delete;
+  MessageScope& operator=(const MessageScope&) = delete;
+
+ private:
+  static void Collect(void* scope, const vantrel_math_message_t* message) {
+    static_cast<MessageScope*>(scope)->messages_.push_back(
+        {message->kind, message->kind_name, message->routine, message->text});
+  }
+
+  std::vector<MathMessage>& messages_;
+  vantrel_message_channel_t enclosing_;
+};
+
+// As evaluate(text, lookup, assign), with the math-error messages of this evaluation
+// appended to messages instead of shown.
+template <class Text, class Lookup, class Assign>
+Value evaluate(const Text& text, Lookup&& lookup, Assign&& assign,
+               std::vector<MathMessage>& messages) {
+  const MessageScope scope(messages);
+  return evaluate(text, std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+}
+#endif
+
+// What a strict Variables table throws for a name never set: name() is the name as the
+// library passes it, lower-cased and cut to six characters ("quanti" for "quantity").
+class UnknownVariable : public std::runtime_error {
+ public:
+  explicit UnknownVariable(std::string name)
+      : std::runtime_error("unknown variable '" + name + "'"), name_(std::move(name)) {}
+  const std::string& name() const noexcept { return name_; }
+
+ private:
+  std::string name_;
+};
 
 // A host's variables under the language's name rules: case does not matter and only the
 // first six characters count, so "Counter1" and "COUNTER2" are one variable, whichever
@@ -252,6 +429,14 @@ Value evaluate(const std::string& text, Lookup&& lookup = nullptr, Assign&& assi
 class Variables {
  public:
   using Table = std::map<std::string, Value, std::less<>>;
+
+  // What a name never set is worth as lookup: the integer 0, as Eval's own lookup
+  // answers (lenient), or an UnknownVariable exception (strict). "$deg" never set means
+  // radians in both.
+  enum class Mode { kLenient, kStrict };
+
+  explicit Variables(Mode mode = Mode::kLenient) : mode_(mode) {}
+  Mode mode() const { return mode_; }
 
   // Only this many characters of a name count.
   static constexpr std::size_t kSignificantLength = 6;
@@ -269,6 +454,7 @@ class Variables {
     return true;
   }
 
+  // A number stands for its Value: set("x", 2.5) sets the real, set("n", 3) the integer.
   void set(std::string_view name, const Value& value) { table_.insert_or_assign(key(name), value); }
 
   // Null when the variable has not been set.
@@ -292,11 +478,15 @@ class Variables {
   Table::const_iterator begin() const { return table_.begin(); }
   Table::const_iterator end() const { return table_.end(); }
 
-  // As lookup: the variable's value, the integer 0 for one never set (as Eval's own
-  // lookup answers). A value set to "$deg" switches the trigonometric functions.
+  // As lookup: the variable's value; for one never set the integer 0, or in strict mode
+  // an UnknownVariable exception, which comes out of evaluate. A value set to "$deg"
+  // switches the trigonometric functions.
   Value operator()(const char* name) const {
-    const Value* value = find(name);
-    return value ? *value : Value();
+    if (const Value* value = find(name)) return *value;
+    if (mode_ == Mode::kStrict && std::string_view(name) != "$deg") {
+      throw UnknownVariable(key(name));
+    }
+    return Value();
   }
 
   // As assign.
@@ -326,6 +516,7 @@ class Variables {
   };
 
   Table table_;
+  Mode mode_;
 };
 
 }  // namespace vantrel

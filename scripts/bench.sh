@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the Release configuration and runs the benchmark against fparser and muparser,
-# printing the comparison table. Arguments go to the benchmark program, for example
+# Builds the Release configuration and runs the benchmark against fparser and muparser
+# on the project's corpus, bench/corpus.txt, printing the comparison table. Arguments go
+# to the benchmark program: other corpora to measure as well, and its flags, for example
 #   scripts/bench.sh --plot-data=/tmp/bench-data.txt
-#   scripts/bench.sh --public=../shared/bench/bench_expr_weird.txt --no-linear
+#   scripts/bench.sh other_corpus.txt --no-linear
 # Needs libbenchmark-dev, libfparser-dev and libmuparser-dev. The build directory is
 # build-bench, or $VANTREL_BENCH_BUILD.
 set -eu

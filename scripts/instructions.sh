@@ -1,17 +1,19 @@
 #!/bin/sh
 # Prints callgrind's count of instructions per call of Eval (the host's instant answers
-# included) on bench/corpus.txt and on the public corpus ../shared/bench/bench_expr.txt
-# beside the repository, or $VANTREL_PUBLIC_CORPUS; a corpus that is not there is skipped.
+# included) on the project's corpus, bench/corpus.txt, and on each other corpus named as
+# an argument (one expression a line).
 # Builds the Release configuration in build-instructions, or $VANTREL_INSTRUCTIONS_BUILD.
 # VANTREL_LIBRARY_DIR=DIR counts the libvantrel.so.1 in DIR instead (another build's
 # src/), so that two builds are counted by the same program:
-#   scripts/instructions.sh
+#   scripts/instructions.sh [CORPUS...]
 #   VANTREL_LIBRARY_DIR=/tmp/old/build/src scripts/instructions.sh
 # Needs valgrind.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREL_INSTRUCTIONS_BUILD:-$root/build-instructions}
-public=${VANTREL_PUBLIC_CORPUS:-$root/../shared/bench/bench_expr.txt}
+for corpus in "$@"; do
+  [ -f "$corpus" ] || { echo "instructions: no corpus $corpus" >&2; exit 2; }
+done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_BENCH=AUTO \
   -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_TOOLS=OFF >/dev/null
@@ -34,8 +36,6 @@ count() {  # corpus file
 }
 
 count "$root/bench/corpus.txt"
-if [ -f "$public" ]; then
-  count "$public"
-else
-  echo "$(basename "$public"): not found, skipped (set VANTREL_PUBLIC_CORPUS)"
-fi
+for corpus in "$@"; do
+  count "$corpus"
+done

@@ -1,35 +1,43 @@
 #!/usr/bin/env bash
-# Makes the release files of the version that CMakeLists.txt names, in out/:
-#   vantrel-VERSION.tar.gz   the source archive of the committed tree (HEAD), LICENSE
-#                            included
-#   the Windows zip          made by `scripts/windows-release.sh out`; skipped with a
-#                            message when that script or the MinGW-w64 cross compiler
-#                            is missing
+# Makes the release files of the version that CMakeLists.txt names, in OUT_DIR (default
+# out/):
+#   vantrel-VERSION.tar.gz   the source archive of the release commit, LICENSE included
+#   the Windows zip          made by `scripts/windows-release.sh`; skipped with a message
+#                            when that script or the MinGW-w64 cross compiler is missing
 #   SHA256SUMS               checksums of the files above
 #
-#   scripts/release.sh
+#   scripts/release.sh [OUT_DIR]
 #
-# The version must have its section in CHANGELOG.md. The source archive is built once
-# from a fresh unpacking before it is kept.
+# It refuses to run anywhere but on the release commit: HEAD carries the tag vVERSION,
+# no tracked file differs from it, and CHANGELOG.md has the version's dated section and
+# nothing unreleased. The files are the same bytes from every run on that commit. The
+# source archive is built once from a fresh unpacking before it is kept.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
-out=$repo/out
+out=$(mkdir -p "${1:-$repo/out}" && cd "${1:-$repo/out}" && pwd)
 
 fail() { printf 'release: %s\n' "$*" >&2; exit 1; }
 
 version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[[ -n $version ]] || fail "no version found in CMakeLists.txt"
-grep -q "^## \[$version\]" CHANGELOG.md || fail "CHANGELOG.md has no section for $version"
-if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
-  echo "release: note: uncommitted changes are not part of the source archive"
-fi
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version found in CMakeLists.txt"
+tag=v$version
+grep -Eq "^## \[$version\] - [0-9]{4}-[0-9]{2}-[0-9]{2}\$" CHANGELOG.md ||
+  fail "CHANGELOG.md has no dated section '## [$version] - YYYY-MM-DD'"
+unreleased=$(sed -n '/^## \[Unreleased\]/,/^## \[/{/^## /d;/^[[:space:]]*$/d;p}' CHANGELOG.md)
+[[ -z $unreleased ]] || fail "CHANGELOG.md lists unreleased changes: not the release commit"
+git rev-parse -q --verify "refs/tags/$tag" >/dev/null ||
+  fail "no tag $tag: tag the release commit (git tag -a $tag -m 'Vantrel $version') first"
+[[ $(git rev-parse "$tag^{commit}") == $(git rev-parse HEAD) ]] ||
+  fail "HEAD is not the release commit $tag ($(git rev-parse --short "$tag^{commit}"))"
+[[ -z $(git status --porcelain --untracked-files=no) ]] ||
+  fail "tracked files differ from the release commit: commit or stash them"
 
-mkdir -p "$out"
 name=vantrel-$version
 archive=$out/$name.tar.gz
-git archive --format=tar.gz --prefix="$name/" -o "$archive" HEAD
+# git writes the files with the commit's time and gzip without a name or time stamp.
+git archive --format=tar.gz --prefix="$name/" -o "$archive" "$tag"
 tar -tzf "$archive" "$name/LICENSE" >/dev/null 2>&1 || fail "the source archive has no LICENSE"
 echo "release: $archive"
 

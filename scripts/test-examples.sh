@@ -21,8 +21,9 @@ fi
 jobs=${JOBS:-$(nproc)}
 cc=${CC:-cc}
 prefix=$work/prefix
-# The consumers are compiled strictly: the header must not make them warn.
-strict_flags=(-Wall -Wextra -Werror)
+# The consumers are compiled strictly: the headers must not make them warn.
+strict_flags=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
+strict_cxx_flags=("${strict_flags[@]}" -Wold-style-cast)
 
 step() { printf '\n== %s\n' "$*"; }
 fail() { printf 'FAIL: %s\n' "$*" >&2; exit 1; }
@@ -37,7 +38,7 @@ configure_and_build() {  # source dir, build dir, extra cmake arguments...
   local source=$1 build=$2
   shift 2
   quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_flags[*]}" "$@"
+    "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}" "$@"
   quiet cmake --build "$build" -j "$jobs"
 }
 
@@ -223,18 +224,25 @@ cp "$repo/examples/c_host/main.c" "$work/doc_pkgconfig/host.c"
 (cd "$work/doc_pkgconfig" && unset LD_LIBRARY_PATH && bash -euc "$doc_command") ||
   fail "the command of docs/embedding.md: $doc_command"
 run_c_host "$work/doc_pkgconfig/host"
-# Statically: the archive itself, then what `pkg-config --static` adds for it.
-static_libs=()
-for flag in $(pkg-config --static --libs-only-l vantrel); do
-  [[ $flag == -lvantrel ]] || static_libs+=("$flag")
-done
+# Statically, with the two commands of docs/embedding.md as written there, the prefix
+# /opt/vantrel put in: each must give a program that needs no libvantrel at run time.
+mapfile -t static_commands < <(grep -E '^cc .*(libvantrel\.a|vantrel-static)' "$repo/docs/embedding.md")
+[[ ${#static_commands[@]} -eq 2 ]] || fail "docs/embedding.md shows no two static link commands"
 for compiler in "$cc" clang; do
   command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed"; continue; }
-  # shellcheck disable=SC2046
-  "$compiler" -std=c11 "${strict_flags[@]}" $(pkg-config --cflags vantrel) \
-    "$repo/examples/c_host/main.c" "$(pkg-config --variable=libdir vantrel)/libvantrel.a" \
-    "${static_libs[@]}" -o "$work/c_host_static_$compiler"
-  run_c_host "$work/c_host_static_$compiler"
+  for index in 0 1; do
+    command=${static_commands[$index]}
+    command=${command//\/opt\/vantrel\/lib\//$libdir/}
+    command=${command//\/opt\/vantrel\/include/$prefix/include}
+    command="$compiler ${command#cc } ${strict_flags[*]}"
+    directory=$work/doc_static_${compiler##*/}_$index
+    mkdir -p "$directory"
+    cp "$repo/examples/c_host/main.c" "$directory/host.c"
+    (cd "$directory" && unset LD_LIBRARY_PATH && bash -euc "$command") ||
+      fail "the static command of docs/embedding.md: $command"
+    ! ldd "$directory/host" | grep -q libvantrel || fail "not linked statically: $command"
+    run_c_host "$directory/host"
+  done
 done
 
 step "the library inside the consumer's tree, through add_subdirectory"
@@ -284,7 +292,8 @@ target_link_libraries(c_host PRIVATE vantrel::vantrel)
 EOF
 rm -rf "$work/fetchcontent_consumer/build"
 quiet cmake -S "$work/fetchcontent_consumer" -B "$work/fetchcontent_consumer/build" \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_flags[*]}"
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=${strict_flags[*]}" \
+  "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}"
 # The snippet must configure without a warning (CMake 3.24 and later warn about the
 # timestamps of an archive unless the declaration says how to set them).
 if grep -q "CMake.*Warning" "$work/last.log"; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the suite in a release build, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows DLL under wine, the example
+# AddressSanitizer and UndefinedBehaviorSanitizer, the library, calculator and examples
+# with every warning as an error (GCC and Clang), the Windows DLL under wine, the example
 # hosts, valgrind, ThreadSanitizer and the fuzzer.
 #
 # First it sets up what the tests need and the machine lacks: the Debian packages below
@@ -67,7 +68,7 @@ cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=ON -D
 cmake --build build-plain -j "$jobs" --target vantrel_calculator_tests
 ctest --test-dir build-plain/tests/calculator -j "$jobs" --output-on-failure
 
-for script in windows-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
+for script in strict-build.sh windows-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
   if [ -x "scripts/$script" ]; then
     step "scripts/$script"
     "scripts/$script"

@@ -16,13 +16,14 @@ if ! command -v "$cross-g++" >/dev/null; then
   exit 1
 fi
 
+# Stripped by the linker, which writes no time stamp (strip would put one in): two builds
+# of one commit give the same bytes.
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS=-s \
   -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target vantrel --parallel "$(nproc)"
 
 mkdir -p "$output"
-"$cross-strip" --strip-unneeded -o "$output/vantrel.dll" "$build/src/vantrel.dll"
-cp "$build/src/vantrel.lib" "$root/src/api/vantrel.def" "$root/include/vantrel.h" \
+cp "$build/src/vantrel.dll" "$build/src/vantrel.lib" "$root/src/api/vantrel.def" "$root/include/vantrel.h" \
   "$root/include/vantrel.hpp" "$output/"
 echo "windows-build: $output: $(cd "$output" && echo vantrel.dll vantrel.lib vantrel.def vantrel.h vantrel.hpp)"

@@ -24,7 +24,11 @@ cp "$root/LICENSE" "$staging/$name/LICENSE.txt"
 # Windows line endings for the texts, so that Notepad shows them as written.
 sed -i 's/$/\r/' "$staging/$name/README.txt" "$staging/$name/LICENSE.txt"
 
+# The same bytes from every build of one commit: the files carry the commit's time, are
+# packed in sorted order and without owner or extra attributes.
+stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)
+find "$staging/$name" -exec touch -h -d "@$stamp" {} +
 mkdir -p "$output"
 rm -f "$output/$name.zip"
-(cd "$staging" && zip -q -X -r "$output/$name.zip" "$name")
+(cd "$staging" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$output/$name.zip" -@)
 echo "windows-release: $output/$name.zip"

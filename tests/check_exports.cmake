@@ -1,4 +1,5 @@
-# Fails unless LIBRARY's dynamic symbol table defines exactly one symbol, Eval.
+# Fails unless LIBRARY's dynamic symbol table defines exactly Eval and
+# vantrel_set_message_channel.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -9,6 +10,7 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
   list(APPEND names "${name}")
 endforeach()
-if(NOT names STREQUAL "Eval")
-  message(FATAL_ERROR "exported symbols: ${names}; expected only Eval")
+list(SORT names)
+if(NOT names STREQUAL "Eval;vantrel_set_message_channel")
+  message(FATAL_ERROR "exported symbols: ${names}; expected Eval and vantrel_set_message_channel")
 endif()

@@ -10,40 +10,12 @@
 #include <vector>
 
 #include "cases/float_edge_cases.h"
+#include "support/float_state.h"
 #include "support/values.h"
 #include "vantrel.h"
 
 namespace vantrel::testing {
 namespace {
-
-struct FloatState {
-  uint16_t x87_control;
-  uint16_t x87_status;
-  uint32_t mxcsr;
-
-  bool operator==(const FloatState&) const = default;
-};
-
-FloatState ReadFloatState() {
-  FloatState state;
-  __asm__ __volatile__("fnstcw %0" : "=m"(state.x87_control));
-  __asm__ __volatile__("fnstsw %0" : "=m"(state.x87_status));
-  __asm__ __volatile__("stmxcsr %0" : "=m"(state.mxcsr));
-  return state;
-}
-
-// Clears every exception flag first, so that none is pending once unmasked, and the x87
-// condition codes with them (fnclex leaves those as they were).
-void WriteFloatState(uint16_t x87_control, uint32_t mxcsr) {
-  struct {
-    uint32_t control, status, tags, rest[4];
-  } environment;
-  __asm__ __volatile__("fnstenv %0" : "=m"(environment));
-  environment.control = x87_control;
-  environment.status = 0;
-  __asm__ __volatile__("fldenv %0" : : "m"(environment));
-  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
-}
 
 // Every exception unmasked, extended precision, rounding to nearest.
 constexpr uint16_t kX87Unmasked = 0x0340;
@@ -52,20 +24,15 @@ constexpr uint32_t kMxcsrUnmasked = 0x0000;
 constexpr uint16_t kX87Default = 0x037F;
 constexpr uint32_t kMxcsrDefault = 0x1F80;
 
-std::ostream& operator<<(std::ostream& out, const FloatState& s) {
-  return out << std::hex << "x87 control 0x" << s.x87_control << ", status 0x" << s.x87_status
-             << ", MXCSR 0x" << s.mxcsr << std::dec;
-}
-
 // Runs body between setting the host's state and reading it back, then returns to the
 // defaults. body must do no floating-point arithmetic of its own: the test's own code would
 // trap.
 template <typename Body>
 FloatState Unmasked(uint16_t x87_control, uint32_t mxcsr, Body body) {
-  WriteFloatState(x87_control, mxcsr);
+  SetFloatState(x87_control, mxcsr);
   body();
   const FloatState after = ReadFloatState();
-  WriteFloatState(kX87Default, kMxcsrDefault);
+  SetFloatState(kX87Default, kMxcsrDefault);
   return after;
 }
 

@@ -18,8 +18,16 @@ inline constexpr double kErrorNaN = std::bit_cast<double>(uint64_t{0x7FF80000000
 // every other kind.
 double ReportMathError(MathError kind, std::string_view routine, double proposed);
 
-// The platform's channel for a formatted message (standard error, or a message box on
-// Windows).
-void ShowMathErrorMessage(const char* message);
+// One report that is shown: its parts, each NUL-terminated, and the whole text.
+struct MathMessage {
+  MathError kind;
+  const char* kind_name;  // "DOMAIN", "SING" or "OVERFLOW"
+  const char* routine;    // "sqrt", "pow", "log10", ...
+  const char* text;       // "sqrt: DOMAIN error"
+};
+
+// The platform's channel: the host's handler or standard error, or a message box on
+// Windows.
+void ShowMathErrorMessage(const MathMessage& message);
 
 }  // namespace vantrel

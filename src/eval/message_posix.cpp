@@ -1,17 +1,25 @@
-// The math-error channel outside Windows: one line on standard error, written at once.
+// The math-error channel outside Windows: the handler the calling thread installed, or
+// one line on standard error, written at once.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "eval/math_error.h"
+#include "eval/message_channel.h"
 
 namespace vantrel {
 
-void ShowMathErrorMessage(const char* message) {
+namespace {
+
+// Initial-exec: reserved with the thread, so that no report has to allocate it.
+__attribute__((tls_model("initial-exec"))) thread_local vantrel_message_channel_t channel = {
+    nullptr, nullptr};
+
+void WriteToStandardError(const char* text) {
   char line[80];
-  const size_t length = std::strlen(message);
-  std::memcpy(line, message, length);
+  const size_t length = std::strlen(text);
+  std::memcpy(line, text, length);
   line[length] = '\n';
   // One write per message keeps lines whole when several threads report at once.
   const char* next = line;
@@ -25,6 +33,26 @@ void ShowMathErrorMessage(const char* message) {
     next += written;
     left -= static_cast<size_t>(written);
   }
+}
+
+}  // namespace
+
+vantrel_message_channel_t SetMessageChannel(vantrel_message_channel_t replacement) {
+  const vantrel_message_channel_t previous = channel;
+  channel = replacement;
+  return previous;
+}
+
+void ShowMathErrorMessage(const MathMessage& message) {
+  // A copy: the handler may install another channel, or evaluate in turn.
+  const vantrel_message_channel_t current = channel;
+  if (!current.handler) {
+    WriteToStandardError(message.text);
+    return;
+  }
+  const vantrel_math_message_t report = {static_cast<int>(message.kind), message.kind_name,
+                                         message.routine, message.text};
+  current.handler(current.context, &report);
 }
 
 }  // namespace vantrel

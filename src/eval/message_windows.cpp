@@ -36,12 +36,12 @@ std::wstring FileNameOf(const std::wstring& path) {
 
 }  // namespace
 
-void ShowMathErrorMessage(const char* message) {
+void ShowMathErrorMessage(const MathMessage& message) {
   // The message is plain ASCII and short, so widening it character by character is exact.
   wchar_t text[80];
   size_t length = 0;
-  for (; message[length] != '\0' && length + 1 < std::size(text); ++length) {
-    text[length] = static_cast<unsigned char>(message[length]);
+  for (; message.text[length] != '\0' && length + 1 < std::size(text); ++length) {
+    text[length] = static_cast<unsigned char>(message.text[length]);
   }
   text[length] = L'\0';
   // The caption is the one thing that needs memory; without it the box goes uncaptioned

@@ -20,35 +20,38 @@ inline constexpr uint8_t kOpening = 0x80;    // ( { [
 inline constexpr uint8_t kTokenStart = kNumberStart | kNameStart | kOperator;
 }  // namespace char_class
 
+// A character's place in the tables below: its byte, 0 to 255.
+inline constexpr std::size_t Index(char c) { return static_cast<unsigned char>(c); }
+
 inline constexpr std::array<uint8_t, 256> kCharClasses = [] {
   using namespace char_class;
   std::array<uint8_t, 256> classes{};
-  classes[' '] = kBlank;
-  for (size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit | kNumberStart | kNameChar;
-  classes['.'] = kNumberStart;
-  for (size_t c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart | kNameChar;
-  for (size_t c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart | kNameChar;
-  classes['_'] = kNameStart | kNameChar;
-  for (char c : {'+', '-', '*', '/', '^', '\\', '%', '='}) classes[uint8_t(c)] = kOperator;
-  for (char c : {'(', ')', '{', '}', '[', ']', '\0'}) classes[uint8_t(c)] = kBracket;
-  for (char c : {'(', '{', '['}) classes[uint8_t(c)] |= kOpening;
+  classes[Index(' ')] = kBlank;
+  for (std::size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit | kNumberStart | kNameChar;
+  classes[Index('.')] = kNumberStart;
+  for (std::size_t c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart | kNameChar;
+  for (std::size_t c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart | kNameChar;
+  classes[Index('_')] = kNameStart | kNameChar;
+  for (const char c : {'+', '-', '*', '/', '^', '\\', '%', '='}) classes[Index(c)] = kOperator;
+  for (const char c : {'(', ')', '{', '}', '[', ']', '\0'}) classes[Index(c)] = kBracket;
+  for (const char c : {'(', '{', '['}) classes[Index(c)] |= kOpening;
   return classes;
 }();
 
-inline uint8_t ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+inline uint8_t ClassOf(char c) { return kCharClasses[Index(c)]; }
 inline bool Is(char c, uint8_t classes) { return (ClassOf(c) & classes) != 0; }
 
 // The value of a hexadecimal digit, or -1 for any other character.
 inline constexpr std::array<int8_t, 256> kHexDigitValues = [] {
   std::array<int8_t, 256> values{};
   values.fill(-1);
-  for (size_t c = '0'; c <= '9'; ++c) values[c] = static_cast<int8_t>(c - '0');
-  for (size_t c = 'a'; c <= 'f'; ++c) values[c] = static_cast<int8_t>(c - 'a' + 10);
-  for (size_t c = 'A'; c <= 'F'; ++c) values[c] = static_cast<int8_t>(c - 'A' + 10);
+  for (std::size_t c = '0'; c <= '9'; ++c) values[c] = static_cast<int8_t>(c - '0');
+  for (std::size_t c = 'a'; c <= 'f'; ++c) values[c] = static_cast<int8_t>(c - 'a' + 10);
+  for (std::size_t c = 'A'; c <= 'F'; ++c) values[c] = static_cast<int8_t>(c - 'A' + 10);
   return values;
 }();
 
-inline int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
+inline int HexDigitValue(char c) { return kHexDigitValues[Index(c)]; }
 
 inline const char* SkipBlanks(const char* cursor) {
   while (*cursor == ' ') ++cursor;

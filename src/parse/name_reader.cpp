@@ -11,8 +11,8 @@ namespace {
 // Each byte with A to Z lower-cased, by plain ASCII as the character classes are.
 inline constexpr auto kLowerCase = [] {
   std::array<uint8_t, 256> lower{};
-  for (int c = 0; c < 256; ++c) {
-    lower[size_t(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  for (std::size_t c = 0; c < 256; ++c) {
+    lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
   }
   return lower;
 }();

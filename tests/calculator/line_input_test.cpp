@@ -1,5 +1,5 @@
 // Without expression arguments the calculator reads standard input line by line; lines
-// that start with ':' are commands.
+// that start with ':' are commands, '#' starts a comment, and errors name their line.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -39,9 +39,75 @@ TEST(StandardInput, EmptyInputSucceedsSilently) {
 TEST(StandardInput, ErrorShowsTheLineAndReadingGoesOn) {
   const Outcome outcome = RunCalculator({}, " (1\n2\n");
   EXPECT_EQ(outcome.out, "2\n");
-  EXPECT_EQ(outcome.err, " (1\n   ^\nerror: bracket mismatch at position 3\n");
+  EXPECT_EQ(outcome.err, " (1\n   ^\nline 1: bracket mismatch at position 3\n");
   EXPECT_EQ(outcome.exit_status, 1);
 }
+
+TEST(StandardInput, ErrorsNameTheirLineCountingEveryLine) {
+  const Outcome outcome = RunCalculator({}, "x=1\n(2\n\n# note\n:digits 3\nx+1\n- -x\nx=\n");
+  EXPECT_EQ(outcome.out, "1\n2\n");
+  EXPECT_EQ(outcome.err,
+            "(2\n  ^\nline 2: bracket mismatch at position 2\n"
+            "- -x\n^\nline 7: too few operands for \"-\" at position 0;"
+            " put what follows it in brackets\n"
+            "x=\n  ^\nline 8: operand expected at position 2\n");
+  EXPECT_EQ(outcome.exit_status, 1);
+}
+
+TEST(StandardInput, ErrorsInArgumentsNameNoLine) {
+  EXPECT_EQ(RunCalculator({"1", "(2"}).err, "(2\n  ^\nerror: bracket mismatch at position 2\n");
+}
+
+TEST(Comments, RunFromTheHashToTheEndOfTheLine) {
+  const Outcome outcome =
+      RunCalculator({}, "# rates for 2027\nrate=0.25 # a quarter\n  # indented\nrate*4#\n");
+  EXPECT_EQ(outcome.out, "0.25\n1\n");  // a line of only a comment prints nothing
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(Comments, FollowCommandsToo) {
+  EXPECT_EQ(RunCalculator({}, ":deg # degrees from here\nasin 1\n:vars # all\n").out,
+            "90\nans = 90\ne = 2.71828182845905\npi = 3.14159265358979\n");
+}
+
+TEST(Comments, StandInArguments) {
+  const Outcome outcome = RunCalculator({"2*3 # six", "# nothing at all", ":deg # on", "asin 1"});
+  EXPECT_EQ(outcome.out, "6\n90\n");
+  EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(Comments, AreLeftOutOfTheErrorDisplay) {
+  const Outcome outcome = RunCalculator({}, "(1 # open\n");
+  EXPECT_EQ(outcome.err, "(1 \n   ^\nline 1: bracket mismatch at position 3\n");
+  EXPECT_EQ(outcome.exit_status, 1);
+}
+
+// Eval reads a text only up to a NUL, so a line that holds one is refused, not cut.
+struct NulCase {
+  std::string input;
+  std::string err;
+};
+
+class NulByte : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(NulByte, IsAnErrorWithACaretAndReadingGoesOn) {
+  const Outcome outcome = RunCalculator({}, GetParam().input + "\n4\n");
+  EXPECT_EQ(outcome.out, "4\n");
+  EXPECT_EQ(outcome.err, GetParam().err);
+  EXPECT_EQ(outcome.exit_status, 1);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    InALine, NulByte,
+    ::testing::Values(
+        NulCase{"1+2\0+3"s, "1+2^@+3\n   ^\nline 1: NUL byte at position 3\n"},
+        NulCase{"\0"s, "^@\n^\nline 1: NUL byte at position 0\n"},
+        // Every NUL shown, the caret under the first; a command is no exception.
+        NulCase{" 5\0\0"s, " 5^@^@\n  ^\nline 1: NUL byte at position 2\n"},
+        NulCase{":quit\0"s, ":quit^@\n     ^\nline 1: NUL byte at position 5\n"}));
 
 TEST(StandardInput, InterruptEndsTheRunAsUsual) {
   const Outcome outcome = RunCalculatorInterrupted({}, "6*7\n", "42\n");
@@ -61,7 +127,8 @@ TEST(Commands, QuitKeepsAnEarlierError) {
 
 TEST(Commands, HelpListsTheCommands) {
   const Outcome outcome = RunCalculator({}, ":help\n");
-  for (const char* command : {":deg", ":rad", ":digits N", ":vars", ":help", ":quit", ":q"}) {
+  for (const char* command : {":deg", ":rad", ":hex", ":dec", ":digits N", ":digits full",
+                              ":vars", ":help", ":quit", ":q"}) {
     EXPECT_NE(outcome.out.find(command), std::string::npos) << command;
   }
 }
@@ -69,7 +136,7 @@ TEST(Commands, HelpListsTheCommands) {
 TEST(Commands, UnknownCommandIsAnErrorAndReadingGoesOn) {
   const Outcome outcome = RunCalculator({}, ":frobnicate\n1\n");
   EXPECT_EQ(outcome.out, "1\n");
-  EXPECT_EQ(outcome.err, "vantrel: unknown command ':frobnicate' (:help lists them)\n");
+  EXPECT_EQ(outcome.err, "vantrel: line 1: unknown command ':frobnicate' (:help lists them)\n");
   EXPECT_EQ(outcome.exit_status, 1);
 }
 

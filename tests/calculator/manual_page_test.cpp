@@ -77,6 +77,28 @@ TEST(ManualPage, DescribesEveryOptionAndCommandOfTheHelp) {
   }
 }
 
+TEST(ManualPage, DescribesTheOperatorsFromLoosestToTightestAndEveryFunction) {
+  const std::string page = RenderedPage();
+  std::size_t previous = page.find("EXPRESSIONS\n");
+  ASSERT_NE(previous, std::string::npos);
+  for (const char* start : {"\n       =      ", "\n       + -    ", "\n       * / % \\",
+                            "\n       ^      ", "\n       -      ", "\n       functions"}) {
+    const std::size_t at = page.find(start, previous);
+    ASSERT_NE(at, std::string::npos) << start;
+    previous = at;
+  }
+  for (const char* function : {"sqrt", "curt", "sin", "cos", "tan", "asin", "acos", "atan",
+                               "sinh", "cosh", "tanh", "exp", "ln", "log", "abs", "int", "fix",
+                               "frac"}) {
+    bool found = false;
+    for (const char after : {' ', ',', '.'}) {
+      found = found || page.find(std::string(" ") + function + after) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << function;
+  }
+  EXPECT_NE(page.find("0xff"), std::string::npos);
+}
+
 TEST(ManualPage, DescribesTheEnvironmentAndEveryExitStatus) {
   const std::string page = RenderedPage();
   for (const char* term : {"ENVIRONMENT\n       VANTREL_HISTORY", "EXIT STATUS\n       0 ",

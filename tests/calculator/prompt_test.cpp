@@ -54,6 +54,16 @@ TEST_F(Prompt, StartsInDegreeModeWithTheOption) {
   EXPECT_EQ(session.Finish(), 0);
 }
 
+TEST_F(Prompt, TakesCommentsAndPrintsNothingForACommentAlone) {
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type("# a note\r");
+  ASSERT_TRUE(session.WaitFor("# a note\r\n> ")) << session.screen();
+  session.Type("6*7 # the answer\r");
+  EXPECT_TRUE(session.WaitFor("# the answer\r\n42\r\n> ")) << session.screen();
+  EXPECT_EQ(session.Finish(), 0);
+}
+
 TEST_F(Prompt, ShowsErrorsWithTheCaretAndEndsWithStatusOne) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
@@ -187,6 +197,22 @@ TEST_F(Prompt, WithoutLibeditCtrlCEndsTheRunAsUsual) {
   const Outcome outcome = session.WaitForEnd();
   EXPECT_EQ(outcome.signal, SIGINT);
   EXPECT_EQ(outcome.exit_status, -1);
+}
+
+// libedit passes over the NUL key (Ctrl-@), also after Ctrl-V, so no line holds one; a
+// terminal without it delivers the byte, which is refused as in piped input.
+TEST_F(Prompt, NulKeyIsNeverPartOfAnEvaluatedLine) {
+  TerminalSession session(home_.path());
+  ASSERT_TRUE(session.WaitFor("> "));
+  session.Type(std::string_view("1+2\x16\0+3\r", 8));  // Ctrl-V, then Ctrl-@
+  if (VANTREL_LINE_EDITING) {
+    EXPECT_TRUE(session.WaitFor("6\r\n> ")) << session.screen();
+    EXPECT_EQ(session.Finish(), 0);
+  } else {
+    EXPECT_TRUE(session.WaitFor("1+2^@+3\r\n   ^\r\nerror: NUL byte at position 3\r\n"))
+        << session.screen();
+    EXPECT_EQ(session.Finish(), 1);
+  }
 }
 
 }  // namespace

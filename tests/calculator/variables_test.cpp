@@ -17,7 +17,9 @@ TEST(Variables, AssignmentsCarryOverToLaterArguments) {
 }
 
 TEST(Variables, KeepTheirKind) {
-  EXPECT_EQ(RunCalculator({"--hex", "n=0x10", "n\\3", "r=n/4"}).out, "16 (0x10)\n5 (0x5)\n4\n");
+  // An integer shows its two's complement, a real its value with a sign.
+  EXPECT_EQ(RunCalculator({"--hex", "n=-0x10", "n\\3", "r=n/4"}).out,
+            "-16 (0xfffffff0)\n-5 (0xfffffffb)\n-4 (-0x4)\n");
 }
 
 TEST(Variables, NamesCountByTheirFirstSixCharactersInAnyCase) {
@@ -63,7 +65,7 @@ TEST(Preset, NameIsCountedAsInExpressions) {
 
 TEST(DegreeMode, OptionSwitchesTheTrigonometricFunctions) {
   EXPECT_EQ(RunCalculator({"--deg", "sin(90)", "asin(1)", "cos 0"}).out, "1\n90\n1\n");
-  EXPECT_EQ(RunCalculator({"asin(1)"}).out, "1.5707963267948966\n");
+  EXPECT_EQ(RunCalculator({"asin(1)"}).out, "1.5707963267949\n");
 }
 
 TEST(DegreeMode, HoldsForPresets) {
@@ -72,7 +74,7 @@ TEST(DegreeMode, HoldsForPresets) {
 
 TEST(DegreeMode, CommandsSwitchItBetweenLines) {
   const Outcome outcome = RunCalculator({}, "asin(1)\n:deg\nasin(1)\n:rad\nasin(1)\n");
-  EXPECT_EQ(outcome.out, "1.5707963267948966\n90\n1.5707963267948966\n");
+  EXPECT_EQ(outcome.out, "1.5707963267949\n90\n1.5707963267949\n");
   EXPECT_EQ(outcome.err, "");  // "$deg" is the switch, never an unknown variable
   EXPECT_EQ(outcome.exit_status, 0);
 }
@@ -84,8 +86,8 @@ TEST(VariablesCommand, ListsTheVariablesByName) {
 
 TEST(VariablesCommand, ListsThePresetVariablesToo) {
   EXPECT_EQ(RunCalculator({}, ":vars\n2\n:vars\n").out,
-            "e = 2.718281828459045\npi = 3.141592653589793\n2\n"
-            "ans = 2\ne = 2.718281828459045\npi = 3.141592653589793\n");
+            "e = 2.71828182845905\npi = 3.14159265358979\n2\n"
+            "ans = 2\ne = 2.71828182845905\npi = 3.14159265358979\n");
 }
 
 TEST(VariablesCommand, SaysSoWhenThereAreNone) {
@@ -100,18 +102,20 @@ TEST(VariablesCommand, ShowsTheValuesWithTheDigitsAskedFor) {
 }
 
 TEST(PresetVariables, PiAndEAreTheNearestDoubles) {
-  const Outcome outcome = RunCalculator({"pi", "e", "ln(e)", "cos(pi)", "PI"});
+  const Outcome outcome =
+      RunCalculator({"--digits", "full", "pi", "e", "ln(e)", "cos(pi)", "PI"});
   EXPECT_EQ(outcome.out, "3.141592653589793\n2.718281828459045\n1\n-1\n3.141592653589793\n");
   EXPECT_EQ(outcome.err, "");
 }
 
 TEST(PresetVariables, MayBeAssignedLikeAnyOther) {
-  EXPECT_EQ(RunCalculator({"pi=3", "2*pi", "e=e+1", "e"}).out, "3\n6\n3.718281828459045\n"
-                                                              "3.718281828459045\n");
+  EXPECT_EQ(RunCalculator({"pi=3", "2*pi", "e=e+1", "e"}).out,
+            "3\n6\n3.71828182845905\n3.71828182845905\n");
 }
 
 TEST(PresetVariables, AreSeenByPresets) {
-  EXPECT_EQ(RunCalculator({"--set", "tau=2*pi", "tau"}).out, "6.283185307179586\n");
+  EXPECT_EQ(RunCalculator({"--digits", "full", "--set", "tau=2*pi", "tau"}).out,
+            "6.283185307179586\n");
 }
 
 TEST(PresetVariables, AreGoneWithNoPresets) {
@@ -131,8 +135,9 @@ TEST(LastResult, AnsHoldsTheResultBefore) {
 TEST(LastResult, KeepsItsKindAndEveryBit) {
   EXPECT_EQ(RunCalculator({"--hex", "0x10", "ans\\3", "ans"}).out,
             "16 (0x10)\n5 (0x5)\n5 (0x5)\n");
+  // Rounded for display only: ans keeps what 0.1+0.2 gave.
   EXPECT_EQ(RunCalculator({"1/3", "ans*3-1", "0.1+0.2", "ans-0.3"}).out,
-            "0.3333333333333333\n0\n0.30000000000000004\n5.551115123125783e-17\n");
+            "0.333333333333333\n0\n0.3\n5.55111512312578e-17\n");
 }
 
 TEST(LastResult, StaysWhenAnExpressionFailsOrACommandRuns) {

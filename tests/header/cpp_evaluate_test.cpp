@@ -1,12 +1,16 @@
 // vantrel::evaluate: any callables, reached from the plain callbacks through a per-thread
 // slot that each call saves and restores; reentrant, per thread, and transparent to
-// exceptions.
+// exceptions. Built for Linux and, against the DLL, for Windows (tests/windows), where an
+// exception cannot pass through Eval: evaluate holds it while Eval runs to its end
+// without the host, and throws it afterwards.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -120,8 +124,10 @@ struct UnknownName : std::runtime_error {
 };
 
 TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
+  std::vector<std::string> lookups;
   std::vector<std::string> assigned;
-  const auto lookup = [](const char* name) -> vantrel_value_t {
+  const auto lookup = [&lookups](const char* name) -> vantrel_value_t {
+    lookups.emplace_back(name);
     if (std::string(name) == "bad") throw UnknownName(name);
     return vantrel_int(1);
   };
@@ -129,8 +135,9 @@ TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
     assigned.emplace_back(name);
   };
   // A long text works in a buffer on the heap, which must be released on the way.
-  const std::string long_sum = "(a=1)+" + std::string(5000, '1') + "+bad+(b=2)";
-  for (const std::string& text : {std::string("(a=1)+bad+(b=2)"), long_sum}) {
+  const std::string long_sum = "(a=x)+" + std::string(5000, '1') + "+bad+y+(b=2)";
+  for (const std::string& text : {std::string("(a=x)+bad+y+(b=2)"), long_sum}) {
+    lookups.clear();
     assigned.clear();
     try {
       vantrel::evaluate(text, lookup, assign);
@@ -138,14 +145,18 @@ TEST(CppEvaluate, AnExceptionOfACallablePassesThroughUnchanged) {
     } catch (const UnknownName& e) {
       EXPECT_STREQ(e.what(), "bad");
     }
-    EXPECT_EQ(assigned, (std::vector<std::string>{"a"}));  // made before the throw; none after
+    // Made before the throw; nothing of the host is called after it.
+    EXPECT_EQ(lookups, (std::vector<std::string>{"x", "bad"}));
+    EXPECT_EQ(assigned, (std::vector<std::string>{"a"}));
   }
   const auto throwing_assign = [](const char*, const vantrel::Value&) {
     throw std::logic_error("full");
   };
   EXPECT_THROW(vantrel::evaluate("z=1", nullptr, throwing_assign), std::logic_error);
   // The slot is back as it was: later calls use their own callables.
+  lookups.clear();
   EXPECT_EQ(vantrel::evaluate("a+1", lookup, assign).as_double(), 2.0);
+  EXPECT_EQ(lookups, (std::vector<std::string>{"a"}));
 }
 
 TEST(CppEvaluate, AnInnerExceptionCaughtByTheOuterCallableLeavesTheOuterCallIntact) {
@@ -161,5 +172,75 @@ TEST(CppEvaluate, AnInnerExceptionCaughtByTheOuterCallableLeavesTheOuterCallInta
   };
   EXPECT_EQ(vantrel::evaluate("n+m", outer).as_double(), 101.0);
 }
+
+TEST(CppEvaluate, LookupsMayAnswerNumbers) {
+  EXPECT_EQ(vantrel::evaluate("x*2", [](const char*) { return 1.25; }).as_double(), 2.5);
+  const vantrel::Value integer = vantrel::evaluate("x", [](const char*) { return int32_t{7}; });
+  EXPECT_TRUE(integer.is_integer());
+  EXPECT_EQ(integer.as_integer(), 7);
+  EXPECT_EQ(vantrel::evaluate("x\\2", [](const char*) { return 9; }).as_integer(), 4);
+}
+
+// Text of every string type; a view without its NUL is copied with one, on the stack or,
+// when long, on the heap.
+TEST(CppEvaluate, TakesTextAsViewOrString) {
+  const std::string text = "1+2*3 and what follows";
+  const std::string_view view = std::string_view(text).substr(0, 5);
+  EXPECT_EQ(vantrel::evaluate(view).as_double(), 7.0);
+  EXPECT_EQ(vantrel::evaluate(std::string_view("2*3\0", 4)).as_double(), 6.0);
+  EXPECT_EQ(vantrel::evaluate(std::string("4+4")).as_double(), 8.0);
+  std::string long_sum = "0";
+  for (int i = 0; i < 400; ++i) long_sum += "+1";
+  EXPECT_EQ(vantrel::evaluate(std::string_view(long_sum + "+junk").substr(0, long_sum.size()))
+                .as_double(),
+            400.0);
+  // Positions count in the view.
+  EXPECT_EQ(vantrel::evaluate(std::string_view("(1]xyz").substr(0, 3)).error_position(), 2u);
+  EXPECT_EQ(vantrel::evaluate(std::string_view()).error_code(), VANTREL_ERROR_OPERAND_EXPECTED);
+}
+
+#if !defined(_WIN32)
+TEST(CppEvaluate, CollectsTheMathErrorMessagesOfOneEvaluation) {
+  std::vector<vantrel::MathMessage> messages;
+  ::testing::internal::CaptureStderr();
+  const vantrel::Value result =
+      vantrel::evaluate("sqrt(-x) + ln(0) + exp(-1000)", [](const char*) { return 1.0; },
+                        nullptr, messages);
+  const vantrel::Value outside = vantrel::evaluate("ln(0)");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "log: SING error\n");
+  EXPECT_TRUE(std::isnan(result.as_double()));
+  EXPECT_EQ(outside.as_double(), -HUGE_VAL);
+  ASSERT_EQ(messages.size(), 2u);  // the underflow is silent
+  EXPECT_EQ(messages[0].kind, VANTREL_MATH_DOMAIN);
+  EXPECT_EQ(messages[0].kind_name, "DOMAIN");
+  EXPECT_EQ(messages[0].routine, "sqrt");
+  EXPECT_EQ(messages[0].text, "sqrt: DOMAIN error");
+  EXPECT_EQ(messages[1].kind, VANTREL_MATH_SING);
+  EXPECT_EQ(messages[1].text, "log: SING error");
+}
+
+// A scope collects what the evaluations in its lifetime report, also those a callable
+// makes; an inner scope takes its own, and the outer one goes on after it.
+TEST(CppEvaluate, MessageScopesNest) {
+  std::vector<vantrel::MathMessage> outer_messages;
+  std::vector<vantrel::MathMessage> inner_messages;
+  const auto lookup = [&inner_messages](const char* name) -> vantrel::Value {
+    if (std::string_view(name) == "inner") {
+      return vantrel::evaluate("log(0)", nullptr, nullptr, inner_messages);
+    }
+    if (std::string_view(name) == "other") return vantrel::evaluate("exp(710)");  // outer
+    return 0;  // "$deg" of asin
+  };
+  {
+    const vantrel::MessageScope scope(outer_messages);
+    vantrel::evaluate("inner + other + asin(2)", lookup);
+  }
+  ASSERT_EQ(inner_messages.size(), 1u);
+  EXPECT_EQ(inner_messages[0].text, "log10: SING error");
+  ASSERT_EQ(outer_messages.size(), 2u);
+  EXPECT_EQ(outer_messages[0].text, "exp: OVERFLOW error");
+  EXPECT_EQ(outer_messages[1].text, "asin: DOMAIN error");
+}
+#endif
 
 }  // namespace

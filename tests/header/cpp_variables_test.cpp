@@ -80,4 +80,48 @@ TEST(CppVariables, HoldsDegreeModeAndAliases) {
   EXPECT_TRUE(variables.find("copy")->is_real());  // what '=' assigns is never a name
 }
 
+TEST(CppVariables, SetsNumbersDirectly) {
+  vantrel::Variables variables;
+  variables.set("price", 2.5);
+  variables.set("count", 4);
+  EXPECT_TRUE(variables.find("price")->is_real());
+  EXPECT_TRUE(variables.find("count")->is_integer());
+  EXPECT_EQ(vantrel::evaluate("price*count", variables).as_double(), 10.0);
+  EXPECT_EQ(vantrel::evaluate("count\\3", variables).as_integer(), 1);
+}
+
+// Strict mode: a name never set stops the evaluation with an exception that names it as
+// the library passes it, lower-cased and cut to six characters.
+TEST(CppVariables, StrictModeNamesTheUnknownVariable) {
+  vantrel::Variables variables(vantrel::Variables::Mode::kStrict);
+  EXPECT_EQ(variables.mode(), vantrel::Variables::Mode::kStrict);
+  variables.set("Quantity", 3);
+  variables.set("price", 2.0);
+  const struct {
+    const char* text;
+    const char* unknown;
+  } cases[] = {
+      {"price * quanity", "quanit"},  // the typo
+      {"price * Discount", "discou"},
+      {"total = price * q", "q"},
+      {"x", "x"},                     // a final name
+  };
+  for (const auto& c : cases) {
+    try {
+      vantrel::evaluate(c.text, variables, variables);
+      ADD_FAILURE() << c.text << ": no exception";
+    } catch (const vantrel::UnknownVariable& e) {
+      EXPECT_EQ(e.name(), c.unknown) << c.text;
+      EXPECT_EQ(std::string(e.what()), "unknown variable '" + std::string(c.unknown) + "'");
+    }
+  }
+  EXPECT_EQ(variables.find("total"), nullptr);  // the exception came before the '='
+  // Past the sixth character names are one: "quantities" is "Quantity" and no error.
+  EXPECT_EQ(vantrel::evaluate("price * quantities", variables).as_double(), 6.0);
+  // Degree mode never set means radians, not an unknown name.
+  EXPECT_NEAR(vantrel::evaluate("sin 90", variables).as_double(), 0.8939966636005579, 1e-15);
+  // The lenient default answers 0.
+  EXPECT_EQ(vantrel::evaluate("quanity", vantrel::Variables()).as_integer(), 0);
+}
+
 }  // namespace

@@ -1,15 +1,17 @@
 /* OLE's variant types and Vantrel's kind flags in one Windows program, compiled (not
  * run) by the MinGW-w64 cross compiler as C and as C++; check_ole_names.cmake gives the
- * include order and the macros. VANTREL_FIRST puts vantrel.h before <windows.h> and
- * <oleauto.h>; WITHOUT_OLE includes vantrel.h alone. */
+ * include order and the macros. VANTREL_FIRST puts vantrel.h before <windows.h>,
+ * <ole2.h> and <oleauto.h>; WITHOUT_OLE includes vantrel.h alone. */
 #if defined(WITHOUT_OLE)
 #include "vantrel.h"
 #elif defined(VANTREL_FIRST)
 #include "vantrel.h"
 #include <windows.h>
+#include <ole2.h>
 #include <oleauto.h>
 #else
 #include <windows.h>
+#include <ole2.h>
 #include <oleauto.h>
 #include "vantrel.h"
 #endif
@@ -26,28 +28,30 @@
 CHECK(VANTREL_VT_INT == 0x02);
 CHECK(VANTREL_VT_ERROR == 0x80);
 
-#if defined(WITHOUT_OLE)
-/* No OLE header, none included by vantrel.h: the short names are Vantrel's. */
-#if defined(__wtypes_h__)
-#error "vantrel.h included <wtypes.h> under VANTREL_NO_WTYPES"
+#if defined(VANTREL_NO_SHORT_NAMES) || !(defined(VANTREL_SHORT_NAMES) || defined(VANTREL_OLE_NAMES))
+/* Without a request, or told so, the header declares no short name on Windows. */
+#if defined(VT_REAL) || defined(VT_TEXT) || defined(VT_KIND_ERROR)
+#error "a short name is defined, but none was asked for"
 #endif
+typedef int value_t; /* free for the host's own use */
+#endif
+#if defined(VANTREL_SHORT_NAMES) && !defined(VANTREL_NO_SHORT_NAMES)
+/* Asked for all short names, in a program without OLE: they are Vantrel's. */
 CHECK(VT_INT == 0x02);
 CHECK(VT_ERROR == 0x80);
 CHECK(VT_KIND_ERROR == 0x88);
-#else
-/* OLE's names keep their meaning, in either order. */
-CHECK(VT_INT == 22);
-CHECK(VT_ERROR == 10);
-#if defined(VANTREL_NO_SHORT_NAMES)
-#if defined(VT_REAL) || defined(VT_TEXT) || defined(VT_KIND_ERROR)
-#error "a short name is defined under VANTREL_NO_SHORT_NAMES"
 #endif
-#else
-/* VANTREL_OLE_NAMES: the other short names stay Vantrel's. */
+#if defined(VANTREL_OLE_NAMES) && !defined(VANTREL_NO_SHORT_NAMES)
+/* The other short names are Vantrel's. */
 CHECK(VT_REAL == 0x04);
 CHECK(VT_KIND_ERROR == 0x88);
 typedef value_t short_value_t;
 #endif
+
+#if !defined(WITHOUT_OLE)
+/* OLE's names keep their meaning, in either order. */
+CHECK(VT_INT == 22);
+CHECK(VT_ERROR == 10);
 
 /* A variant and a record side by side. */
 int ole_and_vantrel(void);

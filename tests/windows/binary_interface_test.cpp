@@ -11,6 +11,7 @@
 #include "cases/float_edge_cases.h"
 #include "dll_host.h"
 #include "fixture_host.h"
+#include "support/float_state.h"
 
 void PrintTo(const eval_case_t& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
 
@@ -368,35 +369,9 @@ constexpr uint16_t kX87Unmasked = 0x0240;
 constexpr uint32_t kMxcsrMasked = 0x1F80;
 constexpr uint32_t kMxcsrUnmasked = 0x0000;
 
-struct FloatState {
-  uint16_t x87_control;
-  uint16_t x87_status;
-  uint32_t mxcsr;  // flags included
-
-  bool operator==(const FloatState&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const FloatState& s) {
-  return out << std::hex << "x87 control 0x" << s.x87_control << ", status 0x" << s.x87_status
-             << ", MXCSR 0x" << s.mxcsr << std::dec;
-}
-
-FloatState ReadFloatState() {
-  FloatState state;
-  __asm__ __volatile__("fnstcw %0" : "=m"(state.x87_control));
-  __asm__ __volatile__("fnstsw %0" : "=m"(state.x87_status));
-  __asm__ __volatile__("stmxcsr %0" : "=m"(state.mxcsr));
-  return state;
-}
-
-// Clears every flag first, so that none is pending once unmasked; returns the state set
-// (the x87 condition codes are left as they were).
-FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
-  __asm__ __volatile__("fnclex");
-  __asm__ __volatile__("fldcw %0" : : "m"(x87_control));
-  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
-  return ReadFloatState();
-}
+using vantrel::testing::FloatState;
+using vantrel::testing::ReadFloatState;
+using vantrel::testing::SetFloatState;
 
 class FloatEdgeCases : public DllTest, public ::testing::WithParamInterface<bool> {};
 

@@ -1,5 +1,8 @@
-# Fails unless DLL exports exactly one name, Eval, and imports only system DLLs.
-#   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=vantrel.dll -P check_dll_tables.cmake
+# Fails unless DLL exports exactly one name, Eval, imports only system DLLs, carries no
+# time stamp (so that two builds give the same bytes) and has a version resource with
+# VERSION.
+#   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=vantrel.dll -DVERSION=1.1.0
+#         -P check_dll_tables.cmake
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE tables RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -27,4 +30,26 @@ foreach(line IN LISTS import_lines)
   endif()
   list(APPEND imports "${name}")
 endforeach()
-message(STATUS "exports: ${exports}; imports: ${imports}")
+string(REGEX MATCHALL "Time/Date[^\n]*" stamps "${tables}")
+foreach(stamp IN LISTS stamps)
+  if(NOT stamp MATCHES "(1970|[ \t]0)$")
+    message(FATAL_ERROR "a time stamp: '${stamp}'")
+  endif()
+endforeach()
+
+# The resource's strings are UTF-16: the version as bytes, with a zero after each.
+file(READ ${DLL} contents HEX)
+string(HEX "FileVersion" key)
+string(HEX "${VERSION}" value)
+foreach(text key value)
+  string(REGEX REPLACE "(..)" "\\100" ${text} "${${text}}")
+endforeach()
+# The key's NUL, then padding to a multiple of four bytes.
+string(FIND "${contents}" "${key}0000${value}" found)
+if(found EQUAL -1)
+  string(FIND "${contents}" "${key}00000000${value}" found)
+endif()
+if(found EQUAL -1)
+  message(FATAL_ERROR "no version resource with FileVersion ${VERSION}")
+endif()
+message(STATUS "exports: ${exports}; imports: ${imports}; version ${VERSION}")

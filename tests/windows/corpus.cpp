@@ -177,3 +177,10 @@ std::vector<std::string> ReadLines(const char* path) {
   std::fclose(file);
   return lines;
 }
+
+std::vector<CorpusCase> CasesFrom(const char* source) {
+  if (std::string(source) == "generated") return GenerateCorpus(kCorpusSeed, kCorpusSize);
+  std::vector<CorpusCase> cases;
+  for (const LabelledCase& entry : ReadCorpusFile(source)) cases.push_back(entry.c);
+  return cases;
+}

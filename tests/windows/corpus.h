@@ -18,6 +18,10 @@ struct CorpusCase {
 
 std::vector<CorpusCase> GenerateCorpus(uint64_t seed, size_t count);
 
+// The corpus the agreement check runs.
+inline constexpr uint64_t kCorpusSeed = 0x5641'4E54'5245'4C00ULL;
+inline constexpr size_t kCorpusSize = 4000;
+
 // A corpus kept in a file, one case a line: "label<TAB>degree mode<TAB>expression"; the
 // label names what the case checks (a routine, for the corpus of mathematical routines).
 // Cases from a file are never exact.
@@ -27,6 +31,10 @@ struct LabelledCase {
 };
 bool WriteCorpusFile(const char* path, const std::vector<LabelledCase>& cases);
 std::vector<LabelledCase> ReadCorpusFile(const char* path);  // empty when unreadable
+
+// The cases a tool runs: the generated agreement corpus for "generated", else those of
+// the corpus file source (empty when it has none).
+std::vector<CorpusCase> CasesFrom(const char* source);
 
 // The lines of a text file, without their line ends.
 std::vector<std::string> ReadLines(const char* path);

@@ -23,6 +23,3 @@ std::string RunCorpusCase(CorpusEval eval, const CorpusCase& c, MessageDrain dra
 // the same kind and calls and a real result equal to nine significant digits.
 bool LinesAgree(const std::string& expected, const std::string& actual, bool exact);
 
-// The corpus the agreement check runs.
-inline constexpr uint64_t kCorpusSeed = 0x5641'4E54'5245'4C00ULL;
-inline constexpr size_t kCorpusSize = 4000;

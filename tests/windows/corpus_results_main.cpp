@@ -1,8 +1,6 @@
 // Runs the agreement corpus, or the corpus in a file, through the Linux build of the
 // library and writes one line per case: the expectations the Windows DLL is checked against.
 //   vantrel_corpus_results OUTPUT [CASES]
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,23 +9,16 @@
 
 namespace {
 
-// The library reports math errors on standard error, one line each. It is redirected
-// into a file that is read after every callback and call, so messages keep their place
+// The library's math-error messages, taken through the thread's message channel as they
+// are made, and handed over after every callback and call, so that they keep their place
 // among the callback calls.
-off_t messages_read = 0;
+std::vector<std::string> pending;
 
-void DrainStandardError(std::vector<std::string>& messages) {
-  char buffer[4096];
-  std::string text;
-  ssize_t got;
-  while ((got = pread(STDERR_FILENO, buffer, sizeof buffer, messages_read)) > 0) {
-    text.append(buffer, static_cast<size_t>(got));
-    messages_read += got;
-  }
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    messages.push_back(text.substr(start, end - start));
-  }
+void Collect(void*, const vantrel_math_message_t* message) { pending.emplace_back(message->text); }
+
+void DrainMessages(std::vector<std::string>& messages) {
+  messages.insert(messages.end(), pending.begin(), pending.end());
+  pending.clear();
 }
 
 }  // namespace
@@ -37,24 +28,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT [CASES]\n", argv[0]);
     return 2;
   }
-  std::vector<CorpusCase> cases;
-  if (argc == 2) {
-    cases = GenerateCorpus(kCorpusSeed, kCorpusSize);
-  } else {
-    for (const LabelledCase& entry : ReadCorpusFile(argv[2])) cases.push_back(entry.c);
-    if (cases.empty()) {
-      std::fprintf(stderr, "%s: no cases in %s\n", argv[0], argv[2]);
-      return 1;
-    }
-  }
-  FILE* output = std::fopen(argv[1], "wb");
-  FILE* capture = std::tmpfile();
-  if (!output || !capture || dup2(fileno(capture), STDERR_FILENO) < 0) {
-    std::perror("vantrel_corpus_results");
+  const std::vector<CorpusCase> cases = CasesFrom(argc == 2 ? "generated" : argv[2]);
+  if (cases.empty()) {
+    std::fprintf(stderr, "%s: no cases in %s\n", argv[0], argv[2]);
     return 1;
   }
+  FILE* output = std::fopen(argv[1], "wb");
+  if (!output) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  vantrel_set_message_channel({Collect, nullptr});
   for (const CorpusCase& c : cases) {
-    std::fprintf(output, "%s\n", RunCorpusCase(&Eval, c, DrainStandardError).c_str());
+    std::fprintf(output, "%s\n", RunCorpusCase(&Eval, c, DrainMessages).c_str());
   }
   return std::fclose(output) == 0 ? 0 : 1;
 }

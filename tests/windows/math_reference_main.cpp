@@ -64,23 +64,18 @@ int main(int argc, char** argv) {
   }
   if (argc != 4 || std::strcmp(argv[1], "reference") != 0) return Usage(argv[0]);
 
-  std::vector<CorpusCase> cases;
-  if (std::strcmp(argv[2], "generated") == 0) {
-    cases = GenerateCorpus(kCorpusSeed, kCorpusSize);
-  } else {
-    for (const LabelledCase& entry : ReadCorpusFile(argv[2])) cases.push_back(entry.c);
-    if (cases.empty()) {
-      std::fprintf(stderr, "%s: no cases in %s\n", argv[0], argv[2]);
-      return 1;
-    }
+  const std::vector<CorpusCase> cases = CasesFrom(argv[2]);
+  if (cases.empty()) {
+    std::fprintf(stderr, "%s: no cases in %s\n", argv[0], argv[2]);
+    return 1;
   }
   FILE* output = std::fopen(argv[3], "wb");
   if (!output) {
     std::perror(argv[3]);
     return 1;
   }
-  // The library's math-error messages go to standard error; they are not wanted here.
-  std::freopen("/dev/null", "w", stderr);
+  // The library's math-error messages are not wanted here.
+  vantrel_set_message_channel({vantrel_discard_message, nullptr});
   for (const CorpusCase& c : cases) std::fprintf(output, "%s\n", FormatReference(ReferenceFor(c)).c_str());
   return std::fclose(output) == 0 ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "number_format.h"
+
 namespace vantrel::calculator {
 
 struct Preset {
@@ -16,7 +18,7 @@ struct Preset {
 struct Options {
   bool hex = false;
   bool degrees = false;
-  int digits = 0;           // significant digits of reals shown; 0: the shortest form
+  int digits = kDefaultSignificantDigits;  // of reals shown, or kFullDigits
   bool constants = true;    // pi and e from the start; --no-presets turns them off
   bool keep_answer = true;  // ans replaced by every result; --no-presets turns it off
   bool help = false;
@@ -29,8 +31,5 @@ struct Options {
 // argument, also one that starts with a single '-' ("-2+3"), is an expression. Nothing
 // is returned for a usage error, which error then describes.
 std::optional<Options> ParseCommandLine(int argc, const char* const* argv, std::string& error);
-
-// The text of --help.
-std::string_view HelpText();
 
 }  // namespace vantrel::calculator

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "error_location.h"
+
 namespace vantrel::calculator {
 
 namespace {
@@ -26,15 +28,21 @@ std::string CaretLine(std::size_t text_length, std::size_t position) {
 
 }  // namespace
 
-void ShowError(std::ostream& out, std::string_view text, const Value& error) {
-  const char* const words = error.error_text();
+void ShowError(std::ostream& out, std::string_view text, const Value& error,
+               std::string_view label) {
   out << text << '\n';
+  if (const std::optional<ErrorCause> cause = FindErrorCause(text, error.error_code())) {
+    out << std::string(cause->position, ' ') << "^\n"
+        << label << ": " << cause->words << " at position " << cause->position
+        << (cause->advice.empty() ? "" : "; " + cause->advice) << '\n';
+    return;
+  }
   if (!HasPosition(error.error_code())) {
-    out << "error: " << words << '\n';
+    out << label << ": " << error.error_text() << '\n';
     return;
   }
   out << CaretLine(text.size(), error.error_position()) << '\n';
-  out << "error: " << words << " at position " << error.error_position();
+  out << label << ": " << error.error_text() << " at position " << error.error_position();
   if (text.size() >= kPositionModulus) {
     out << " (counted modulo 256 in a text of " << text.size() << " characters)";
   }

@@ -1,5 +1,5 @@
 // How the calculator shows an error result: the expression, a caret line under the
-// error position, and the error code in words.
+// error position, and what went wrong in words.
 #pragma once
 
 #include <ostream>
@@ -9,8 +9,11 @@
 
 namespace vantrel::calculator {
 
-// Writes the display of error, the error result that Eval gave for text; the code in
-// words, e.g. "bracket mismatch" for '$'.
-void ShowError(std::ostream& out, std::string_view text, const Value& error);
+// Writes the display of error, the error result that Eval gave for text. label leads
+// the last line: "error", or "line 2" for the second line of input from a file or pipe.
+// The words are the code's ("bracket mismatch" for '$'), or for the codes that carry no
+// position the cause the text shows ("unknown function \"foo\"") where one is found.
+void ShowError(std::ostream& out, std::string_view text, const Value& error,
+               std::string_view label = "error");
 
 }  // namespace vantrel::calculator

@@ -11,6 +11,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include "history_file.h"
 #endif
 
 namespace vantrel::calculator {
@@ -75,7 +78,7 @@ struct LineInput::Terminal {
   EditLine* editor = nullptr;
   History* lines = nullptr;  // the history
   HistEvent event{};
-  std::string history_path = HistoryPath();
+  HistoryFile history_file{HistoryPath(), std::cerr};
   std::string prompt;
 
   Terminal() {
@@ -84,7 +87,9 @@ struct LineInput::Terminal {
     lines = history_init();
     history(lines, &event, H_SETSIZE, kHistorySize);
     history(lines, &event, H_SETUNIQUE, 1);
-    if (!history_path.empty()) history(lines, &event, H_LOAD, history_path.c_str());
+    for (const std::string& line : history_file.Load()) {
+      history(lines, &event, H_ENTER, line.c_str());
+    }
 
     editor = el_init("vantrel", stdin, stdout, stderr);
     el_set(editor, EL_CLIENTDATA, this);
@@ -124,14 +129,25 @@ struct LineInput::Terminal {
       std::fputs("\n", stdout);  // leave the shell's prompt on a line of its own
       return std::nullopt;
     }
+    // libedit passes over a NUL key, so the line holds none (piped lines may).
     std::string text(line, static_cast<std::size_t>(count));
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (text.find_first_not_of(' ') != std::string::npos) {
       history(lines, &event, H_ENTER, text.c_str());
       // Saved at once, so that a session ended by a signal keeps its lines.
-      if (!history_path.empty()) history(lines, &event, H_SAVE, history_path.c_str());
+      history_file.Save(HistoryLines());
     }
     return text;
+  }
+
+  // The lines of the history, oldest first.
+  std::vector<std::string> HistoryLines() {
+    std::vector<std::string> kept;
+    for (int found = history(lines, &event, H_LAST); found != -1;
+         found = history(lines, &event, H_PREV)) {
+      kept.emplace_back(event.str);
+    }
+    return kept;
   }
 
   // Marks the line that Ctrl-C abandoned, as a terminal echoes the key, and moves to a

@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "error_display.h"
+#include "help_text.h"
 #include "host.h"
 #include "line_input.h"
 #include "session.h"
@@ -29,8 +30,11 @@ bool ApplyPresets(const Options& options, Host& host) {
 
 void RunLines(Session& session) {
   LineInput input;
+  std::size_t line_number = 0;
   while (const std::optional<std::string> line = input.Next(session.Prompt())) {
-    if (!session.RunLine(*line)) break;
+    ++line_number;
+    const auto number = input.interactive() ? std::nullopt : std::optional(line_number);
+    if (!session.RunLine(*line, number)) break;
   }
 }
 
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
     std::cerr << "vantrel: " << error << "\nTry 'vantrel --help' for more information.\n";
     return kUsageError;
   }
-  if (options->help) return WriteAndExit(HelpText());
+  if (options->help) return WriteAndExit(UsageText());
   if (options->version) {
     return WriteAndExit("vantrel " VANTREL_VERSION "\nline editing: " +
                         std::string(LineInput::kEditing) + '\n');

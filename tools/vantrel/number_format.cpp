@@ -8,8 +8,9 @@ namespace vantrel::calculator {
 
 namespace {
 
-// Plain notation for decimal exponents from kPlainExponentMin to kPlainExponentMax: from
-// 0.000001 up to 21 digits before the point, as JavaScript prints numbers.
+// Plain notation never outside decimal exponents from kPlainExponentMin to
+// kPlainExponentMax: from 0.000001 up to 21 digits before the point, the window in which
+// JavaScript prints numbers plain, and all of it for --digits full.
 constexpr int kPlainExponentMin = -6;
 constexpr int kPlainExponentMax = 20;
 
@@ -72,9 +73,26 @@ std::string Plain(const Decimal& decimal) {
   return text + digits.substr(0, whole) + '.' + digits.substr(whole);
 }
 
+// The decimal digits of r when it is a whole number, else "": exact, however many.
+std::string ExactWhole(double r) {
+  if (std::trunc(r) != r) return {};
+  char text[400];  // DBL_MAX has 309 digits
+  const auto written = std::to_chars(text, text + sizeof text, r, std::chars_format::fixed, 0);
+  return std::string(text, written.ptr);
+}
+
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+std::string HexDigits(std::uint64_t magnitude) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, magnitude, 16);
+  return std::string(digits, written.ptr);
+}
+
 }  // namespace
 
-std::optional<int> ParseSignificantDigits(std::string_view text) {
+std::optional<int> ParseDigits(std::string_view text) {
+  if (text == "full") return kFullDigits;
   int count = 0;
   const auto parsed = std::from_chars(text.data(), text.data() + text.size(), count);
   if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || count < 1 ||
@@ -88,31 +106,50 @@ std::string FormatReal(double r, int digits) {
   if (std::isnan(r)) return "nan";
   if (std::isinf(r)) return r < 0 ? "-inf" : "inf";
   Decimal decimal = ToDecimal(r, 0);
-  // Rounded only where the shortest form has more digits: a value is never shown with
-  // more digits than it needs ("0.1", not "0.10000000000000001", at 17).
-  if (digits > 0 && decimal.digits.size() > static_cast<std::size_t>(digits)) {
-    decimal = ToDecimal(r, digits);
+  if (digits == kFullDigits) {
+    const bool plain =
+        decimal.exponent >= kPlainExponentMin && decimal.exponent <= kPlainExponentMax;
+    return plain ? Plain(decimal) : Scientific(decimal);
   }
-  const bool plain = decimal.exponent >= kPlainExponentMin && decimal.exponent <= kPlainExponentMax;
-  return plain ? Plain(decimal) : Scientific(decimal);
+  // Rounded only where the shortest form has more digits.
+  if (decimal.digits.size() > static_cast<std::size_t>(digits)) decimal = ToDecimal(r, digits);
+  if (decimal.exponent < kPlainExponentMin || decimal.exponent > kPlainExponentMax) {
+    return Scientific(decimal);
+  }
+  // Up to digits places before the point every digit shown is a rounded true one; beyond,
+  // plain notation would fill in zeros, true only when the number is that whole number.
+  const std::string plain = Plain(decimal);
+  if (decimal.exponent < digits || plain == ExactWhole(r)) return plain;
+  return Scientific(decimal);
 }
 
-std::string FormatInteger(int32_t i, bool hex) {
-  std::string text = std::to_string(i);
-  if (hex) {
-    char digits[8];
-    const auto written = std::to_chars(digits, digits + sizeof digits,
-                                       static_cast<uint32_t>(i), 16);
-    text += " (0x" + std::string(digits, written.ptr) + ")";
+std::optional<std::string> Hexadecimal(const Value& value) {
+  if (value.is_real()) {
+    const double r = value.as_double();
+    if (!(std::fabs(r) < kTwoTo64) || std::trunc(r) != r) return std::nullopt;
+    const std::string digits = HexDigits(static_cast<std::uint64_t>(std::fabs(r)));
+    return (r < 0 ? "-0x" : "0x") + digits;
   }
-  return text;
+  if (value.is_integer()) {
+    return "0x" + HexDigits(static_cast<std::uint32_t>(value.as_integer()));
+  }
+  return std::nullopt;
 }
 
 std::string FormatNumber(const Value& value, const NumberStyle& style) {
   // The library's own test order: a real whatever else is set, then an integer.
-  if (value.is_real()) return FormatReal(value.as_double(), style.digits);
-  if (value.is_integer()) return FormatInteger(value.as_integer(), style.hex);
-  return "?";
+  std::string text;
+  if (value.is_real()) {
+    text = FormatReal(value.as_double(), style.digits);
+  } else if (value.is_integer()) {
+    text = std::to_string(value.as_integer());
+  } else {
+    return "?";
+  }
+  if (style.hex) {
+    if (const std::optional<std::string> hex = Hexadecimal(value)) text += " (" + *hex + ")";
+  }
+  return text;
 }
 
 }  // namespace vantrel::calculator

@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include "error_display.h"
+#include "help_text.h"
+#include "nul_byte.h"
 
 namespace vantrel::calculator {
 
@@ -10,18 +12,11 @@ namespace {
 
 // A command starts with ':', which can begin no expression.
 constexpr char kCommandMark = ':';
+// A comment runs from '#', which is no character of the language, to the end of the text.
+constexpr char kCommentMark = '#';
 constexpr std::string_view kDigits = ":digits";
 // The variable that every result replaces, unless the run keeps no answer.
 constexpr std::string_view kLastResultName = "ans";
-
-constexpr std::string_view kCommandHelp =
-    ":deg       trigonometric functions work in degrees\n"
-    ":rad       trigonometric functions work in radians\n"
-    ":digits N  show reals with at most N significant digits (1 to 17)\n"
-    ":digits    show reals in the shortest form that reads back\n"
-    ":vars      list the variables\n"
-    ":help      list these commands\n"
-    ":quit, :q  stop\n";
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -37,15 +32,26 @@ Session::Session(Host& host, NumberStyle style, bool keep_answer, std::ostream& 
       diagnostics_(diagnostics) {}
 
 bool Session::RunArgument(std::string_view text) {
-  if (text.starts_with(kCommandMark)) return RunCommand(TrimBlanks(text));
-  return Evaluate(text);
+  line_number_.reset();
+  const std::size_t comment = text.find(kCommentMark);
+  const std::string_view code = text.substr(0, comment);
+  if (comment != std::string_view::npos && TrimBlanks(code).empty()) return true;
+  if (code.starts_with(kCommandMark)) return RunCommand(TrimBlanks(code));
+  return Evaluate(code);
 }
 
-bool Session::RunLine(std::string_view line) {
-  const std::string_view content = TrimBlanks(line);
+bool Session::RunLine(std::string_view line, std::optional<std::size_t> line_number) {
+  line_number_ = line_number;
+  if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+    ShowNulByte(diagnostics_, line, nul, ErrorLabel());
+    status_ = kErrorResult;
+    return true;
+  }
+  const std::string_view code = line.substr(0, line.find(kCommentMark));
+  const std::string_view content = TrimBlanks(code);
   if (content.empty()) return true;
   if (content.starts_with(kCommandMark)) return RunCommand(content);
-  return Evaluate(line);
+  return Evaluate(code);
 }
 
 std::string Session::Prompt() const { return host_.degrees() ? "deg> " : "> "; }
@@ -59,46 +65,56 @@ bool Session::RunCommand(std::string_view command) {
     host_.set_degrees(true);
   } else if (command == ":rad") {
     host_.set_degrees(false);
+  } else if (command == ":hex") {
+    style_.hex = true;
+  } else if (command == ":dec") {
+    style_.hex = false;
   } else if (command == ":vars") {
     return ListVariables();
   } else if (command == ":help") {
-    return Write(kCommandHelp);
+    return Write(CommandHelpText());
   } else if (command == ":quit" || command == ":q") {
     return false;
   } else {
-    diagnostics_ << "vantrel: unknown command '" << command << "' (:help lists them)\n";
-    status_ = kErrorResult;
+    CommandFailed("unknown command '" + std::string(command) + "' (:help lists them)");
   }
   return true;
 }
 
 bool Session::SetDigits(std::string_view argument) {
   if (argument.empty()) {
-    style_.digits = 0;
+    style_.digits = kDefaultSignificantDigits;
     return true;
   }
-  const std::optional<int> digits = ParseSignificantDigits(argument);
+  const std::optional<int> digits = ParseDigits(argument);
   if (!digits) {
-    diagnostics_ << "vantrel: :digits needs a whole number from 1 to 17, not '" << argument
-                 << "'\n";
-    status_ = kErrorResult;
+    CommandFailed(":digits needs full or a whole number from 1 to 17, not '" +
+                  std::string(argument) + "'");
     return true;
   }
   style_.digits = *digits;
   return true;
 }
 
+std::string Session::ErrorLabel() const {
+  return line_number_ ? "line " + std::to_string(*line_number_) : "error";
+}
+
+void Session::CommandFailed(std::string_view message) {
+  diagnostics_ << "vantrel: " << (line_number_ ? ErrorLabel() + ": " : "") << message << '\n';
+  status_ = kErrorResult;
+}
+
 bool Session::Evaluate(std::string_view text) {
   const Value result = host_.Evaluate(std::string(text), diagnostics_);
   if (result.is_error()) {
-    ShowError(diagnostics_, text, result);
+    ShowError(diagnostics_, text, result, ErrorLabel());
     status_ = kErrorResult;
     return true;
   }
   if (keep_answer_) host_.Set(kLastResultName, result);
   return Write(FormatNumber(result, style_) + '\n');
 }
-
 bool Session::ListVariables() {
   const std::vector<std::pair<std::string, Value>> variables = host_.NamedVariables();
   if (variables.empty()) return Write("no variables\n");

@@ -2,6 +2,8 @@
 // prints each result, and keeps the exit status.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,11 +26,13 @@ class Session {
   Session(Host& host, NumberStyle style, bool keep_answer, std::ostream& out,
           std::ostream& diagnostics);
 
-  // An expression or a command from the command line. False when the run should stop:
-  // a command asked so, or out could not be written.
+  // An expression or a command from the command line; '#' starts a comment, and an
+  // argument of only a comment does nothing. False when the run should stop: a command
+  // asked so, or out could not be written.
   bool RunArgument(std::string_view text);
-  // The same for an input line, where blank lines are passed over.
-  bool RunLine(std::string_view line);
+  // The same for an input line, where blank lines are passed over. Errors name the
+  // line_number of a line from a file or pipe; a line typed at the prompt has none.
+  bool RunLine(std::string_view line, std::optional<std::size_t> line_number);
 
   // Shows degree mode, which the user switches at the prompt.
   std::string Prompt() const;
@@ -41,6 +45,10 @@ class Session {
   bool Evaluate(std::string_view text);
   bool ListVariables();
   bool SetDigits(std::string_view argument);
+  // "error", or "line 2" for the second line of input from a file or pipe.
+  std::string ErrorLabel() const;
+  // Reports a command that could not run, after "vantrel: " and the line's number.
+  void CommandFailed(std::string_view message);
   // WriteFlushed to out; false, with the exit status set, when out fails.
   bool Write(std::string_view text);
 
@@ -49,6 +57,7 @@ class Session {
   bool keep_answer_;
   std::ostream& out_;
   std::ostream& diagnostics_;
+  std::optional<std::size_t> line_number_;  // of the input line being run
   ExitStatus status_ = kAllEvaluated;
   int write_error_ = 0;
 };

@@ -257,10 +257,12 @@ TemporaryDirectory::~TemporaryDirectory() {
 }
 
 TerminalSession::TerminalSession(const std::string& home,
-                                 const std::vector<std::string>& arguments) {
+                                 const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment) {
   std::vector<std::string> command = CommandLine(arguments);
-  std::vector<std::string> variables =
-      Environment({"HOME=" + home, "TERM=xterm"}, {"VANTREL_HISTORY"});
+  std::vector<std::string> overrides{"HOME=" + home, "TERM=xterm"};
+  overrides.insert(overrides.end(), environment.begin(), environment.end());
+  std::vector<std::string> variables = Environment(overrides, {"VANTREL_HISTORY"});
   std::vector<char*> argv = Pointers(command);
   std::vector<char*> envp = Pointers(variables);
 

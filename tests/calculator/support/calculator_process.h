@@ -55,10 +55,12 @@ class TemporaryDirectory {
 };
 
 // The calculator at a terminal: keys typed into a pseudo-terminal and the screen read
-// back. HOME is home, so the history file is home/.vantrel_history.
+// back. HOME is home, so the history file is home/.vantrel_history unless environment
+// ("NAME=VALUE" entries) sets VANTREL_HISTORY.
 class TerminalSession {
  public:
-  explicit TerminalSession(const std::string& home, const std::vector<std::string>& arguments = {});
+  explicit TerminalSession(const std::string& home, const std::vector<std::string>& arguments = {},
+                           const std::vector<std::string>& environment = {});
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

@@ -1,0 +1,45 @@
+// A host that uses every part of vantrel.hpp, its templates instantiated, compiled by
+// check_strict_headers.cmake with every warning as an error, by GCC and Clang, as C++17
+// and C++20.
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vantrel.hpp"
+
+int StrictHost();
+int StrictHost() {
+  vantrel::Variables variables(vantrel::Variables::Mode::kStrict);
+  variables.set("x", 2.0);
+  variables.set("n", 3);
+  variables.set("r", vantrel_real(1.5));
+  const std::string text = "y = x * n";
+  const vantrel::Value a = vantrel::evaluate(text, variables, variables);
+  const vantrel::Value b = vantrel::evaluate(std::string_view(text).substr(4), variables);
+  const vantrel::Value c = vantrel::evaluate("q", [](const char*) { return 1.5; });
+  const vantrel::Value d = vantrel::evaluate("q", [](const char*) { return std::int32_t{2}; });
+  const std::function<vantrel::Value(const char*)> lookup = [](const char*) {
+    return vantrel::Value(4);
+  };
+  const vantrel::Value e =
+      vantrel::evaluate("z = q", lookup, [](const char*, const vantrel::Value&) {});
+  std::cout << a << b << c << d << e << '\n';
+#if !defined(_WIN32)
+  std::vector<vantrel::MathMessage> messages;
+  vantrel::evaluate("sqrt(-1)", nullptr, nullptr, messages);
+  {
+    const vantrel::MessageScope scope(messages);
+    vantrel::evaluate("ln(0)");
+  }
+#endif
+  try {
+    return a.as_integer() + static_cast<int>(b.as_double());
+  } catch (const vantrel::ErrorValue& error) {
+    return error.code();
+  } catch (const vantrel::UnknownVariable& unknown) {
+    return static_cast<int>(unknown.name().size());
+  }
+}
