@@ -1,6 +1,7 @@
 // A host may unmask floating-point exceptions, in the x87 unit and in MXCSR (feenableexcept
-// does both). Eval still gives the results it gives by default, never traps, and gives the
-// host back its own state; the host's callbacks run in that state.
+// does both), or set other modes. Eval still gives the results it gives by default, never
+// traps, and gives the host back its own state; the host's callbacks run in that state.
+// (float_modes_test.cpp runs the shared tables under every mode.)
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -24,6 +25,13 @@ constexpr uint32_t kMxcsrUnmasked = 0x0000;
 constexpr uint16_t kX87Default = 0x037F;
 constexpr uint32_t kMxcsrDefault = 0x1F80;
 
+// The state as the tests compare it: the x87 condition codes are the last instruction's.
+FloatState StateWithoutConditionCodes() {
+  FloatState state = ReadFloatState();
+  state.x87_status = WithoutConditionCodes(state.x87_status);
+  return state;
+}
+
 // Runs body between setting the host's state and reading it back, then returns to the
 // defaults. body must do no floating-point arithmetic of its own: the test's own code would
 // trap.
@@ -31,7 +39,7 @@ template <typename Body>
 FloatState Unmasked(uint16_t x87_control, uint32_t mxcsr, Body body) {
   SetFloatState(x87_control, mxcsr);
   body();
-  const FloatState after = ReadFloatState();
+  const FloatState after = StateWithoutConditionCodes();
   SetFloatState(kX87Default, kMxcsrDefault);
   return after;
 }
@@ -99,20 +107,25 @@ TEST_P(EdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
 INSTANTIATE_TEST_SUITE_P(RadiansAndDegrees, EdgeCases, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Degrees" : "Radians"; });
 
-// The rounding mode is the host's, whatever it unmasked: 1/3 rounded up, in both units'
-// settings of upward rounding.
-TEST_F(UnmaskedExceptions, KeepTheHostsRoundingMode) {
-  const uint16_t x87_upward = kX87Unmasked | 0x0800;
-  const uint32_t mxcsr_upward = kMxcsrUnmasked | 0x4000;
-  value_t masked_up = Zero(), unmasked_up = Zero();
-  Unmasked(kX87Default | 0x0800, kMxcsrDefault | 0x4000,
-           [&] { masked_up = Eval("1/3", FixtureLookup, nullptr); });
-  const FloatState after = Unmasked(x87_upward, mxcsr_upward,
-                                    [&] { unmasked_up = Eval("1/3", FixtureLookup, nullptr); });
-  const value_t nearest = Eval("1/3", FixtureLookup, nullptr);
-  EXPECT_TRUE(SameRecord(unmasked_up, masked_up));
-  EXPECT_NE(BitsOf(unmasked_up.rval), BitsOf(nearest.rval)) << "the case shows no rounding";
-  EXPECT_EQ(after, (FloatState{x87_upward, 0, mxcsr_upward}));
+// Rounding is to nearest whatever either unit was set to, and the host's rounding comes
+// back: 1/3 and 2/3 as by default, in both units' settings of upward rounding, with every
+// exception unmasked or masked.
+TEST_F(UnmaskedExceptions, RoundToNearestWhateverTheHostSet) {
+  const value_t third = Eval("1/3", FixtureLookup, nullptr);
+  const value_t two_thirds = Eval("2/3", FixtureLookup, nullptr);
+  for (const uint16_t x87 : {uint16_t(kX87Unmasked | 0x0800), uint16_t(kX87Default | 0x0800)}) {
+    for (const uint32_t mxcsr : {kMxcsrUnmasked | 0x4000, kMxcsrDefault | 0x4000}) {
+      value_t up_third = Zero(), up_two_thirds = Zero();
+      const FloatState after = Unmasked(x87, mxcsr, [&] {
+        up_third = Eval("1/3", FixtureLookup, nullptr);
+        up_two_thirds = Eval("2/3", FixtureLookup, nullptr);
+      });
+      EXPECT_TRUE(SameRecord(up_third, third));
+      EXPECT_TRUE(SameRecord(up_two_thirds, two_thirds));
+      EXPECT_EQ(after.x87_control, x87);
+      EXPECT_EQ(after.mxcsr & ~0x3Fu, mxcsr);
+    }
+  }
 }
 
 // A host that unmasked some exceptions through <fenv.h> gets its own flags back, and none
@@ -139,13 +152,13 @@ TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
 FloatState seen_by_lookup;
 value_t VANTREL_CALLBACK RecordingLookup(const char*) {
   __asm__ __volatile__("fwait");
-  seen_by_lookup = ReadFloatState();
+  seen_by_lookup = StateWithoutConditionCodes();
   return Real(2.5);
 }
 FloatState seen_by_assign;
 void VANTREL_CALLBACK RecordingAssign(const char*, value_t) {
   __asm__ __volatile__("fwait");
-  seen_by_assign = ReadFloatState();
+  seen_by_assign = StateWithoutConditionCodes();
 }
 
 TEST_F(UnmaskedExceptions, CallbacksRunInTheHostsState) {

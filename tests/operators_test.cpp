@@ -132,22 +132,20 @@ TEST(WholePowers, HaveTheSignOfTheirParity) {
   EXPECT_EQ(Power(1.1, 2.0), 1.1 * 1.1);  // one rounding: the product itself
 }
 
-// Outside rounding to nearest the products are not exact, so the general routine
-// rounds in the host's mode, whatever it makes of it (glibc's pow rounding upward gives
-// 3^2 as 9.0000000000000018, where multiplying would give 9).
-TEST(WholePowers, LeaveOtherRoundingModesToTheRoutine) {
+// Every call computes rounding to nearest, whatever mode the host set, so whole powers
+// through Eval are the products rounded once in every mode (glibc's pow rounding upward
+// would give 3^2 as 9.0000000000000018).
+TEST(WholePowers, AreTheSameInEveryRoundingModeTheHostSets) {
   for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-    for (double base : {1.1, 1.5, 3.0, -2.5}) {
-      for (double exponent : {2.0, 3.0, 5.0}) {
-        volatile double x = base, y = exponent;  // computed at run time, in the mode set
-        ASSERT_EQ(std::fesetround(mode), 0);
-        const double expected = std::pow(x, y);
-        const double power = Power(x, y);
-        std::fesetround(FE_TONEAREST);
-        EXPECT_EQ(Bits(power), Bits(expected)) << base << "^" << exponent << " in mode " << mode;
-      }
+    for (const char* text : {"1.1^2", "1.5^3", "3^2", "(-2.5)^5", "1.1^64"}) {
+      const value_t nearest = Eval(text, nullptr, nullptr);
+      ASSERT_EQ(std::fesetround(mode), 0);
+      const value_t power = Eval(text, nullptr, nullptr);
+      std::fesetround(FE_TONEAREST);
+      EXPECT_EQ(Bits(power.rval), Bits(nearest.rval)) << text << " in mode " << mode;
     }
   }
+  EXPECT_EQ(Eval("3^2", nullptr, nullptr).rval, 9.0);
 }
 
 // x%y through host variables.

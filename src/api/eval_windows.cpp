@@ -20,27 +20,11 @@
 extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL EvalExport(
     value_t* result, const char* expression, lookup_t lookup, assign_t assign) __asm__("_Eval@12");
 
-namespace {
-
-// For a host that unmasked floating-point exceptions, as many Windows hosts do. Out of
-// line and with the cold code, so that for every other host the entry stays a test and a
-// call, and the hot code stays together.
-[[gnu::noinline, gnu::cold]] void RunIntoWithExceptionsMasked(value_t* result,
-                                                                   const char* expression,
-                                                                   lookup_t lookup,
-                                                                   assign_t assign) {
-  const vantrel::MaskedExceptionScope masked(lookup, assign);
-  vantrel::RunPipelineInto(result, expression, masked.lookup(), masked.assign());
-}
-
-}  // namespace
-
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
                                             lookup_t lookup, assign_t assign) {
-  if (vantrel::HostMasksAllExceptions()) [[likely]] {
-    vantrel::RunPipelineInto(result, expression, lookup, assign);
-  } else {
-    RunIntoWithExceptionsMasked(result, expression, lookup, assign);
-  }
+  const auto run = [result, expression](lookup_t l, assign_t a) {
+    vantrel::RunPipelineInto(result, expression, l, a);
+  };
+  vantrel::RunInDefaultModes(run, lookup, assign);
   return result;
 }

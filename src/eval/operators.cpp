@@ -9,7 +9,6 @@
 
 #include "eval/math_error.h"
 #include "fpu/precision_scope.h"
-#include "fpu/rounding_scope.h"
 #include "math/platform_math.h"
 #include "math/whole_power.h"
 #include "value/conversions.h"
@@ -38,11 +37,11 @@ double PowerMagnitudeBound(double x, double y) {
 bool FarFromPowerLimit(double x, double y) { return PowerMagnitudeBound(x, y) <= 1000.0; }
 
 // Small whole exponents are formed by multiplication, which is faster than the general
-// routine and as exact; every power on the way stays within 2^±500, where the
-// products WholePower takes are exact.
+// routine and as exact; every power on the way stays within 2^±500, where the products
+// WholePower takes are exact (rounding to nearest, as every call computes).
 bool SuitsWholePower(double x, double y) {
   return y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y &&
-         PowerMagnitudeBound(x, y) <= 500.0 && RoundsToNearest();
+         PowerMagnitudeBound(x, y) <= 500.0;
 }
 
 int32_t IntegerDivide(int32_t left, int32_t right) {

@@ -12,10 +12,10 @@ namespace vantrel {
 
 inline constexpr unsigned kMostMultipliedPower = 64;
 
-// For 1 <= n <= kMostMultipliedPower, rounding to nearest, and every power of x up to
-// x^n between 2^-500 and 2^500 (the caller checks all three). The result is the exact
-// power correctly rounded, but for an error of about n × 2^-104 of it before the last
-// rounding.
+// For 1 <= n <= kMostMultipliedPower and every power of x up to x^n between 2^-500 and
+// 2^500 (the caller checks both), rounding to nearest, as every call computes. The result
+// is the exact power correctly rounded, but for an error of about n × 2^-104 of it before
+// the last rounding.
 inline double WholePower(double x, unsigned n) {
   const DoubleDouble base{x, 0.0};
   DoubleDouble power = base;

@@ -42,9 +42,9 @@ bool AboveDoubleRange(const char* first, const char* last) {
   return lead + (negative ? -exponent : exponent) > 0;
 }
 
-// Everything but the short decimals, correctly rounded to nearest whatever the host set
-// for the floating-point unit; out-of-range literals become an infinity or zero. Out of
-// line, so that ReadNumber stays small enough to be inlined.
+// Everything but the short decimals, correctly rounded to nearest (a call computes in the
+// default modes, whatever the host set); out-of-range literals become an infinity or
+// zero. Out of line, so that ReadNumber stays small enough to be inlined.
 [[gnu::noinline]] double ConvertDecimal(const char* first, const char* last) {
   const NearestRoundingScope nearest;
   double value = 0.0;
@@ -107,10 +107,9 @@ bool AboveDoubleRange(const char* first, const char* last) {
   double value;
   if (short_form && fraction_digits == 0) {
     value = static_cast<double>(mantissa);  // exact: no rounding, whatever the mode
-  } else if (short_form && fraction_digits <= 22 && RoundsToNearest()) {
-    // Both the digits and the power of ten are exact doubles, so one division rounded to
-    // nearest gives the correctly rounded value, the one the full conversion gives in any
-    // rounding mode a host may have set.
+  } else if (short_form && fraction_digits <= 22) {
+    // Both the digits and the power of ten are exact doubles, so one division, rounded to
+    // nearest as every call computes, gives the correctly rounded value.
     value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
   } else {
     value = ConvertDecimal(digits, q);

@@ -197,6 +197,19 @@ static const eval_case_t kEvalCases[] = {
     {"sin -x", 0x88, EVAL_CASE_ERROR('A', 0)},
     {"x(1)", 0x88, EVAL_CASE_ERROR('B', 0)},
     {"é", 0x88, EVAL_CASE_ERROR('!', 0)},
+    /* Whatever floating-point modes the host set, in the x87 unit or in MXCSR (rounding,
+     * flush-to-zero, denormals-are-zero, precision, exceptions unmasked), the same bits. */
+    {"0.1", 0x04, 0x3FB999999999999AULL}, /* 0.1 */
+    {"2.675", 0x04, 0x4005666666666666ULL}, /* 2.6749999999999998 */
+    {"0.10000000000000000000000001", 0x04, 0x3FB999999999999AULL}, /* 0.1 */
+    {"5-1.1*3", 0x04, 0x3FFB333333333332ULL}, /* 1.6999999999999997 */
+    {"1.1^3", 0x04, 0x3FF54BC6A7EF9DB4ULL}, /* 1.3310000000000004, by multiplication */
+    {"1e-320*3", 0x04, 0x00000000000017B8ULL}, /* 3e-320, a subnormal */
+    {"5%1e-320", 0x04, 0x0000000000000000ULL}, /* 0: the divisor lies below 2^-1026 */
+    {"1e-320%3", 0x04, 0x0000000000000000ULL}, /* 0: so does the dividend */
+    {"2^1e-320", 0x04, 0x3FF0000000000000ULL}, /* 1 */
+    {"0^1e-308", 0x04, 0x0000000000000000ULL}, /* 0: the exponent is at least 2^-1026 */
+    {"0^1e-310", 0x04, 0x3FF0000000000000ULL}, /* 1: it is not */
     /* Name chains whose last link has number and name bits: read as a number by every
      * conversion, followed as a name to "q9" (the integer 0) by a final result and `=`. */
     {"z*1", 0x04, 0x40CCB88000000000ULL}, /* 14705 */

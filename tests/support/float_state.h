@@ -1,7 +1,7 @@
 // The state of the x87 unit and of MXCSR as the tests read and set it, on Linux and in the
-// Windows tests under wine alike. Between setting a state with unmasked exceptions and
-// setting the defaults back, a test does no floating-point arithmetic of its own: it would
-// trap.
+// Windows tests under wine alike, and the modes a host may set. Between setting a state
+// with unmasked exceptions and setting the defaults back, a test does no floating-point
+// arithmetic of its own: it would trap.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,59 @@ inline FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
   __asm__ __volatile__("fldenv %0" : : "m"(environment));
   __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
   return ReadFloatState();
+}
+
+// The x87 status word without its condition codes (bits 8 to 10 and 14), which the x86
+// calling conventions leave to the function called; the flags, the error summary and the
+// register stack's top stay.
+inline uint16_t WithoutConditionCodes(uint16_t status) { return status & 0xB8FF; }
+
+// A host's modes: the two control words it leaves for Eval.
+struct FloatModes {
+  const char* name;
+  uint16_t x87_control;
+  uint32_t mxcsr;
+};
+
+inline constexpr FloatModes kDefaultModes{"Default", 0x037F, 0x1F80};
+
+// Every mode a host may set other than the default, alone in one unit or in both.
+inline constexpr FloatModes kHostModes[] = {
+    {"MxcsrRoundsDown", 0x037F, 0x3F80},
+    {"MxcsrRoundsUp", 0x037F, 0x5F80},
+    {"MxcsrRoundsTowardZero", 0x037F, 0x7F80},
+    {"X87RoundsDown", 0x077F, 0x1F80},
+    {"X87RoundsUp", 0x0B7F, 0x1F80},
+    {"X87RoundsTowardZero", 0x0F7F, 0x1F80},
+    {"BothRoundUp", 0x0B7F, 0x5F80},
+    {"DenormalsAreZero", 0x037F, 0x1FC0},
+    {"FlushToZero", 0x037F, 0x9F80},
+    {"FlushToZeroAndDenormalsAreZero", 0x037F, 0x9FC0},
+    {"X87At53Bits", 0x027F, 0x1F80},
+    {"X87At24Bits", 0x007F, 0x1F80},
+    {"MxcsrExceptionsUnmasked", 0x037F, 0x0000},
+    {"X87ExceptionsUnmasked", 0x0340, 0x1F80},
+    {"BothExceptionsUnmasked", 0x0340, 0x0000},
+    {"EverythingAtOnce", 0x0C40, 0xE040},  // unmasked, toward zero, 24 bits, FTZ and DAZ
+};
+
+// Whether the host has its modes back as it set them after a call, the x87 register
+// stack empty, and no flag raised for an exception it unmasked: in the x87 unit that
+// flag would trap at its next instruction.
+inline bool HostHasItsModesBack(const FloatState& after, const FloatModes& modes) {
+  const uint32_t unmasked_x87 = ~uint32_t{modes.x87_control} & 0x3F;
+  const uint32_t unmasked_sse = ~(modes.mxcsr >> 7) & 0x3F;
+  return after.x87_control == modes.x87_control && (after.mxcsr & ~0x3Fu) == modes.mxcsr &&
+         (after.x87_status & 0x3800) == 0 && (after.x87_status & (unmasked_x87 | 0x8080)) == 0 &&
+         (after.mxcsr & unmasked_sse) == 0;
+}
+
+// Whether the machine keeps the modes as set: valgrind, for one, reads every exception
+// back as masked and ignores flush-to-zero and denormals-are-zero.
+inline bool MachineKeeps(const FloatModes& modes) {
+  const FloatState set = SetFloatState(modes.x87_control, modes.mxcsr);
+  SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+  return set.x87_control == modes.x87_control && set.mxcsr == modes.mxcsr;
 }
 
 }  // namespace vantrel::testing

@@ -15,6 +15,14 @@
 
 void PrintTo(const eval_case_t& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
 
+using vantrel::testing::FloatModes;
+using vantrel::testing::FloatState;
+using vantrel::testing::kDefaultModes;
+using vantrel::testing::kHostModes;
+using vantrel::testing::ReadFloatState;
+using vantrel::testing::WithoutConditionCodes;
+using vantrel::testing::SetFloatState;
+
 namespace {
 
 // One load for the whole run, with its message boxes recorded rather than shown.
@@ -369,9 +377,18 @@ constexpr uint16_t kX87Unmasked = 0x0240;
 constexpr uint32_t kMxcsrMasked = 0x1F80;
 constexpr uint32_t kMxcsrUnmasked = 0x0000;
 
-using vantrel::testing::FloatState;
-using vantrel::testing::ReadFloatState;
-using vantrel::testing::SetFloatState;
+// The state as the tests compare it: the x87 condition codes are the last instruction's.
+FloatState StateWithoutConditionCodes() {
+  FloatState state = ReadFloatState();
+  state.x87_status = WithoutConditionCodes(state.x87_status);
+  return state;
+}
+
+// Sets the host's state and returns it as the tests compare it.
+FloatState SetHostState(uint16_t x87_control, uint32_t mxcsr) {
+  SetFloatState(x87_control, mxcsr);
+  return StateWithoutConditionCodes();
+}
 
 class FloatEdgeCases : public DllTest, public ::testing::WithParamInterface<bool> {};
 
@@ -382,9 +399,9 @@ TEST_P(FloatEdgeCases, GiveTheSameResultsWithEveryExceptionUnmasked) {
     value_t expected, got;
     SetFloatState(kX87Masked, kMxcsrMasked);
     expected = Eval(text);
-    const FloatState host = SetFloatState(kX87Unmasked, kMxcsrUnmasked);
+    const FloatState host = SetHostState(kX87Unmasked, kMxcsrUnmasked);
     got = Eval(text);
-    const FloatState after = ReadFloatState();
+    const FloatState after = StateWithoutConditionCodes();
     SetFloatState(saved.x87_control, saved.mxcsr);
     // The integer cases leave bytes 12 to 15 unspecified.
     if (expected.kind == VANTREL_VT_INT) expected = Integer(expected.ival);
@@ -405,25 +422,89 @@ FloatState seen_by_assign;
 
 value_t VANTREL_CALLBACK StateRecordingLookup(const char*) {
   __asm__ __volatile__("fwait");
-  seen_by_lookup = ReadFloatState();
+  seen_by_lookup = StateWithoutConditionCodes();
   return Integer(3);
 }
 
 void VANTREL_CALLBACK StateRecordingAssign(const char*, value_t) {
   __asm__ __volatile__("fwait");
-  seen_by_assign = ReadFloatState();
+  seen_by_assign = StateWithoutConditionCodes();
 }
 
 TEST_F(DllTest, CallbacksRunInTheHostsFloatingPointState) {
   const FloatState saved = ReadFloatState();
-  const FloatState host = SetFloatState(kX87Unmasked, kMxcsrUnmasked);
+  const FloatState host = SetHostState(kX87Unmasked, kMxcsrUnmasked);
   eval_("y=tan(1/0)+1/n/0", StateRecordingLookup, StateRecordingAssign);
-  const FloatState after = ReadFloatState();
+  const FloatState after = StateWithoutConditionCodes();
   SetFloatState(saved.x87_control, saved.mxcsr);
   EXPECT_EQ(seen_by_lookup, host);
   EXPECT_EQ(seen_by_assign, host);
   EXPECT_EQ(after, host);
 }
+
+// Every mode a host may set, in either unit (another rounding, flush-to-zero,
+// denormals-are-zero, another x87 precision, exceptions unmasked): every case of the
+// shared table and every edge case gives the bits, the callback calls and the messages it
+// gives under the default modes, nothing traps, and the host has its modes back, with no
+// flag raised for an exception it unmasked.
+struct ModesOutcome {
+  std::vector<value_t> results;
+  std::vector<FloatState> after;
+  std::vector<std::string> log;
+};
+
+class HostModes : public DllTest, public ::testing::WithParamInterface<FloatModes> {
+ protected:
+  // From setting the modes to reading them back nothing but Eval does arithmetic.
+  ModesOutcome EvaluateUnder(const FloatModes& modes, const std::vector<const char*>& texts,
+                             int degrees) {
+    ModesOutcome outcome{std::vector<value_t>(texts.size()), std::vector<FloatState>(texts.size()), {}};
+    ResetHost();
+    if (degrees) SetAnswer("$deg", Integer(1));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      SetFloatState(modes.x87_control, modes.mxcsr);
+      outcome.results[i] = Eval(texts[i]);
+      outcome.after[i] = ReadFloatState();
+    }
+    SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+    outcome.log = Log().calls;
+    for (value_t& result : outcome.results) {
+      if (result.kind == VANTREL_VT_INT) result = Integer(result.ival);  // bytes 12 to 15 unspecified
+    }
+    return outcome;
+  }
+
+  void ExpectTheDefaultOutcome(const std::vector<const char*>& texts, int degrees) {
+    const ModesOutcome expected = EvaluateUnder(kDefaultModes, texts, degrees);
+    const ModesOutcome got = EvaluateUnder(GetParam(), texts, degrees);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(got.results[i].kind, expected.results[i].kind) << texts[i];
+      EXPECT_EQ(std::memcmp(&got.results[i].rval, &expected.results[i].rval, 8), 0)
+          << texts[i] << ": 0x" << std::hex << BitsOf(got.results[i].rval) << ", expected 0x"
+          << BitsOf(expected.results[i].rval);
+      EXPECT_TRUE(vantrel::testing::HostHasItsModesBack(got.after[i], GetParam()))
+          << texts[i] << ": " << got.after[i];
+    }
+    EXPECT_EQ(got.log, expected.log);
+  }
+};
+
+std::vector<const char*> SharedTableTexts() {
+  std::vector<const char*> texts;
+  for (const eval_case_t& c : kEvalCases) texts.push_back(c.expression);
+  return texts;
+}
+
+TEST_P(HostModes, LeaveTheSharedCasesAsTheyAre) { ExpectTheDefaultOutcome(SharedTableTexts(), 0); }
+
+TEST_P(HostModes, LeaveTheEdgeCasesAsTheyAre) {
+  const std::vector<const char*> texts(std::begin(kFloatEdgeCases), std::end(kFloatEdgeCases));
+  ExpectTheDefaultOutcome(texts, 0);
+  ExpectTheDefaultOutcome(texts, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, HostModes, ::testing::ValuesIn(kHostModes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Decimals read as the nearest double whatever the host set for the x87 unit: 64 or 53
 // bits, any rounding mode; and the host's setting comes back unchanged.
