@@ -54,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PostfixCase{"2*+", "error \" at 3"}, PostfixCase{"( )", "error \" at 3"},
                       PostfixCase{"+", "error \" at 1"}, PostfixCase{"(+)", "error \" at 3"}));
 
-// Levels of one kind directly inside each other share one stack entry; each still ends
-// with its own bracket and keeps its own operators.
+// Levels directly inside each other, of one kind and of several: each ends with its own
+// bracket and keeps its own operators.
 INSTANTIATE_TEST_SUITE_P(
-    SharedLevels, Postfix,
+    NestedLevels, Postfix,
     ::testing::Values(PostfixCase{"((1+2)*3)", "1 2 + 3 *"}, PostfixCase{"(((1)))+((2))", "1 2 +"},
                       PostfixCase{"((2)(3))", "2 3"}, PostfixCase{"((2(3)))", "3 2"},
                       PostfixCase{"2((3))", "3 2"}, PostfixCase{"{{{1}}}*[[2]]", "1 2 *"},
@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PostfixCase{"(((1]))", "error $ at 4"}, PostfixCase{"(((1))", "error $ at 6"},
                       PostfixCase{"((1)))", "error $ at 5"}, PostfixCase{"((()))", "error \" at 4"},
                       PostfixCase{"[[(1)]", "error $ at 6"}, PostfixCase{"(((1)]", "error $ at 5"},
-                      // A run of closing brackets ends several shared levels at once; a
-                      // blank or an operator inside the run ends them one by one.
+                      // A run of closing brackets, with or without blanks or operators
+                      // inside it.
                       PostfixCase{"(((1) ) )", "1"}, PostfixCase{"((((1))+2))", "1 2 +"},
                       PostfixCase{"(((1)) )*2", "1 2 *"}, PostfixCase{"(((1))))", "error $ at 7"},
                       PostfixCase{"((((1)))", "error $ at 8"}));

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "api/evaluate.h"
+#include "api/pipeline.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {
@@ -140,11 +140,11 @@ TEST(Eval, TextErrorsComeBeforeAnyCallback) {
 }
 
 // Only kind and the payload are written: the host's reserved bytes stay as they were.
-TEST(EvaluateInto, KeepsTheReservedBytesOfTheHostsRecord) {
+TEST(RunPipelineInto, KeepsTheReservedBytesOfTheHostsRecord) {
   for (const char* expression : {"2+3", "0x10", "(1+2]", "foo(1)", "x"}) {
     value_t record;
     std::memset(&record, 0xA5, sizeof record);
-    EvaluateInto(&record, expression, nullptr, nullptr);
+    RunPipelineInto(&record, expression, nullptr, nullptr);
     for (int i = 1; i < 8; ++i) EXPECT_EQ(record.reserved[i - 1], 0xA5) << expression << " byte " << i;
     EXPECT_NE(record.kind, 0xA5) << expression;
   }

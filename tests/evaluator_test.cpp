@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "api/evaluate.h"
+#include "api/callback_defaults.h"
 #include "eval/evaluator.h"
 #include "value/context.h"
 #include "value/record.h"

@@ -12,6 +12,7 @@
 
 #include "cases/float_edge_cases.h"
 #include "support/float_state.h"
+#include "support/recording_host.h"
 #include "support/values.h"
 #include "vantrel.h"
 
@@ -52,16 +53,6 @@ value_t VANTREL_CALLBACK FixtureLookup(const char* name) {
   if (std::strcmp(name, "x") == 0) return Real(2.5);
   if (std::strcmp(name, "$deg") == 0) return Integer(degrees ? 1 : 0);
   return Integer(0);
-}
-
-::testing::AssertionResult SameRecord(const value_t& got, const value_t& expected) {
-  if (got.kind == expected.kind && std::memcmp(&got.rval, &expected.rval, 8) == 0) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(got.kind) << " payload 0x"
-                                       << BitsOf(got.rval) << ", expected kind 0x"
-                                       << int(expected.kind) << " payload 0x"
-                                       << BitsOf(expected.rval);
 }
 
 value_t Zero() { return Integer(0); }

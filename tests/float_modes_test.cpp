@@ -15,6 +15,7 @@
 #include "cases/eval_cases.h"
 #include "cases/float_edge_cases.h"
 #include "support/float_state.h"
+#include "support/recording_host.h"
 #include "support/values.h"
 #include "vantrel.h"
 
@@ -100,16 +101,6 @@ Outcome EvaluateUnder(const FloatModes& modes, const std::vector<const char*>& t
     if (result.kind == VT_INT) result = Integer(result.ival);  // bytes 12 to 15 unspecified
   }
   return outcome;
-}
-
-::testing::AssertionResult SameRecord(const value_t& got, const value_t& expected) {
-  if (got.kind == expected.kind && std::memcmp(&got.rval, &expected.rval, 8) == 0) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(got.kind) << " payload 0x"
-                                       << BitsOf(got.rval) << ", expected kind 0x"
-                                       << int(expected.kind) << " payload 0x"
-                                       << BitsOf(expected.rval);
 }
 
 std::vector<const char*> SharedTableTexts() {

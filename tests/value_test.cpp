@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "api/evaluate.h"
+#include "api/callback_defaults.h"
 #include "value/context.h"
 #include "support/recording_host.h"
 #include "value/conversions.h"

@@ -1,4 +1,4 @@
-#include "api/evaluate.h"
+#include "api/callback_defaults.h"
 #include "value/record.h"
 
 namespace vantrel {

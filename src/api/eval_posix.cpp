@@ -1,17 +1,17 @@
 // Eval as Linux hosts call it: the record comes back in registers.
 #include <cstring>
 
-#include "api/evaluate.h"
+#include "api/pipeline.h"
 #include "fpu/host_environment.h"
 #include "vantrel.h"
 
 namespace {
 
-value_t EvaluateInDefaultModes(const char* expression, lookup_t lookup, assign_t assign) {
-  const auto evaluate = [expression](lookup_t l, assign_t a) {
-    return vantrel::Evaluate(expression, l, a);
+value_t RunPipelineInDefaultModes(const char* expression, lookup_t lookup, assign_t assign) {
+  const auto run = [expression](lookup_t l, assign_t a) {
+    return vantrel::RunPipeline(expression, l, a);
   };
-  return vantrel::RunInDefaultModes(evaluate, lookup, assign);
+  return vantrel::RunInDefaultModes(run, lookup, assign);
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ value_t EvaluateInDefaultModes(const char* expression, lookup_t lookup, assign_t
 // On x86-64 the record comes back in registers, so there is no host record whose
 // reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
-  return EvaluateInDefaultModes(expression, lookup, assign);
+  return RunPipelineInDefaultModes(expression, lookup, assign);
 }
 
 namespace {
@@ -44,7 +44,7 @@ namespace {
   *p++ = '1';
   for (size_t i = 0; i < kTerms - 1; ++i, p += 2) std::memcpy(p, "+1", 2);
   *p = '\0';
-  EvaluateInDefaultModes(text, nullptr, nullptr);
+  RunPipelineInDefaultModes(text, nullptr, nullptr);
 }
 
 }  // namespace

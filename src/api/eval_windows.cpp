@@ -4,7 +4,7 @@
 // all 16 bytes of arguments. Declaring the pointer explicitly gives exactly that code,
 // and lets Eval write only kind and the payload: a function returning the record by
 // value would overwrite the reserved bytes 1 to 7 the host left there.
-#include "api/evaluate.h"
+#include "api/pipeline.h"
 #include "fpu/host_environment.h"
 #include "vantrel.h"
 
@@ -22,9 +22,9 @@ extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL 
 
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,
                                             lookup_t lookup, assign_t assign) {
-  const auto evaluate = [result, expression](lookup_t l, assign_t a) {
-    vantrel::EvaluateInto(result, expression, l, a);
+  const auto run = [result, expression](lookup_t l, assign_t a) {
+    vantrel::RunPipelineInto(result, expression, l, a);
   };
-  vantrel::RunInDefaultModes(evaluate, lookup, assign);
+  vantrel::RunInDefaultModes(run, lookup, assign);
   return result;
 }

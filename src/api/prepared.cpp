@@ -3,7 +3,7 @@
 // host's callbacks in the host's own.
 #include "vantrel.h"
 
-#include "api/evaluate.h"
+#include "api/callback_defaults.h"
 #include "fpu/host_environment.h"
 #include "program/program.h"
 #include "value/context.h"

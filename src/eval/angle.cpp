@@ -22,15 +22,17 @@ double AngleIn(const EvalContext& context, const value_t& v) {
   const double x = ToReal(context, v);
   if (!DegreeMode(context)) return x;
   const ExtendedPrecisionScope extended;
-  const long double radians = (static_cast<long double>(x) * kPi) * kOneOver180;
-  return static_cast<double>(radians);
+  const long double radians =
+      (static_cast<long double>(extended.KeepInside(x)) * kPi) * kOneOver180;
+  return extended.KeepInside(static_cast<double>(radians));
 }
 
 double AngleOut(const EvalContext& context, double radians) {
   if (!DegreeMode(context)) return radians;
   const ExtendedPrecisionScope extended;
-  const long double degrees = (static_cast<long double>(radians) * 180.0L) * kOneOverPi;
-  return static_cast<double>(degrees);
+  const long double degrees =
+      (static_cast<long double>(extended.KeepInside(radians)) * 180.0L) * kOneOverPi;
+  return extended.KeepInside(static_cast<double>(degrees));
 }
 
 }  // namespace vantrel

@@ -19,8 +19,8 @@ struct OperandStack {
 
 // The common frame of every operation: check the arity, take the operands (right on top),
 // let the unary or binary branch compute, leave its one result in their place. Returns
-// false with the error code when the token finds too few operands (A) or cannot be
-// applied (B). An unknown function is no binary op either, so ApplyBinary refuses it.
+// false with error set when the token finds too few operands (A) or cannot be applied
+// (B). An unknown function is no binary op either, so ApplyBinary refuses it.
 [[gnu::always_inline]] inline bool ApplyOperator(const EvalContext& context, const value_t& token,
                                                  OperandStack& stack, uint8_t& code) {
   const Op op = OpOf(token);
@@ -31,11 +31,11 @@ struct OperandStack {
   }
   value_t* const top = stack.top;
   if (IsUnary(op)) {
-    if (arity < 1) {
+    // The converter gives every unary op its one operand; a list built by hand may not.
+    if (arity < 1 || !ApplyUnary(context, op, top[-1], top[-1])) {
       code = error_code::kCannotApply;
       return false;
     }
-    top[-1] = ApplyUnary(context, op, top[-1]);
     return true;
   }
   // The result takes the left operand's place; both are read before it is written.
@@ -49,8 +49,7 @@ struct OperandStack {
 
 }  // namespace
 
-// Kept out of Eval: inlined there, its spill slots took another kilobyte of Eval's frame,
-// on the stack under the parse as well, and measured more instructions.
+// Kept out of Eval, whose frame its spill slots would enlarge, under the parse as well.
 [[gnu::noinline]] bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer,
                                        value_t& result, CompileException& error) {
   value_t* const list = buffer.output();

@@ -1,5 +1,6 @@
 #include "eval/functions.h"
 
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -90,51 +91,61 @@ double Frac(double x) {
   return std::fmod(x, 1.0);
 }
 
-}  // namespace
-
-namespace {
+// Every function but fix, whose operand is read as a real. One instance for each copy of
+// ApplyUnary below, so that each is inlined as it was before there were two.
+template <int kCopy>
+double ApplyFunction(const EvalContext& context, Op op, const value_t& operand) {
+  const FunctionInfo& info = FunctionInfoOf(op);
+  if (info.angle == Angle::kArgument) {
+    return Trigonometric(op, AngleIn(context, operand), info.routine);
+  }
+  const double x = ToReal(context, operand);
+  switch (op) {
+    case Op::kSqrt: return Sqrt(x, info.routine);
+    case Op::kCurt: return Curt(x, info.routine);
+    case Op::kAsin:
+    case Op::kAcos:
+    case Op::kAtan: return AngleOut(context, InverseTrigonometric(op, x, info.routine));
+    case Op::kSinh: return Sinh(x, info.routine);
+    case Op::kCosh: return Cosh(x, info.routine);
+    case Op::kTanh: return std::tanh(x);
+    case Op::kExp: return Exp(x, info.routine);
+    case Op::kLn: return Logarithm(x, info.routine, [](double y) { return LogRoutine(y); });
+    case Op::kLog: return Logarithm(x, info.routine, [](double y) { return std::log10(y); });
+    case Op::kAbs: return std::fabs(x);
+    case Op::kInt: return std::floor(x);
+    default:
+      assert(op == Op::kFrac);  // the only function left
+      return Frac(x);
+  }
+}
 
 // The body of both copies below.
 template <int kCopy>
-[[gnu::always_inline]] inline value_t ApplyUnaryCopy(const EvalContext& context, Op op,
-                                                     const value_t& right) {
-  if (op == Op::kNegate) return MakeReal(-ToReal(context, right));
-  // "fix" reads its operand as an integer, every other function as a real; each operand
-  // is converted once, since a name's lookup is seen by the host.
-  if (op == Op::kFix) return MakeInteger(ToInteger(context, right));
-  const FunctionInfo& info = FunctionInfoOf(op);
-  if (info.angle == Angle::kArgument) {
-    return MakeReal(Trigonometric(op, AngleIn(context, right), info.routine));
+[[gnu::always_inline]] inline bool ApplyUnaryCopy(const EvalContext& context, Op op,
+                                                  const value_t& operand, value_t& result) {
+  if (op == Op::kNegate) {
+    StoreReal(&result, -ToReal(context, operand));
+  } else if (op == Op::kFix) {
+    // "fix" reads its operand as an integer, every other function as a real; each operand
+    // is converted once, since a name's lookup is seen by the host.
+    StoreInteger(&result, ToInteger(context, operand));
+  } else {
+    StoreReal(&result, ApplyFunction<kCopy>(context, op, operand));
   }
-  const double x = ToReal(context, right);
-  switch (op) {
-    case Op::kSqrt: return MakeReal(Sqrt(x, info.routine));
-    case Op::kCurt: return MakeReal(Curt(x, info.routine));
-    case Op::kAsin:
-    case Op::kAcos:
-    case Op::kAtan: return MakeReal(AngleOut(context, InverseTrigonometric(op, x, info.routine)));
-    case Op::kSinh: return MakeReal(Sinh(x, info.routine));
-    case Op::kCosh: return MakeReal(Cosh(x, info.routine));
-    case Op::kTanh: return MakeReal(std::tanh(x));
-    case Op::kExp: return MakeReal(Exp(x, info.routine));
-    case Op::kLn: return MakeReal(Logarithm(x, info.routine, [](double y) { return LogRoutine(y); }));
-    case Op::kLog: return MakeReal(Logarithm(x, info.routine, [](double y) { return std::log10(y); }));
-    case Op::kAbs: return MakeReal(std::fabs(x));
-    case Op::kInt: return MakeReal(std::floor(x));
-    case Op::kFrac: return MakeReal(Frac(x));
-    default: return MakeInteger(0);  // the frame passes unary ops only
-  }
+  return true;
 }
 
 }  // namespace
 
-VANTREL_NO_MERGE value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right) {
-  return ApplyUnaryCopy<0>(context, op, right);
+VANTREL_NO_MERGE bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand,
+                                 value_t& result) {
+  return ApplyUnaryCopy<0>(context, op, operand, result);
 }
 
-VANTREL_NO_MERGE value_t ApplyUnaryPrepared(const EvalContext& context, Op op,
-                                            const value_t& right) {
-  return ApplyUnaryCopy<1>(context, op, right);
+VANTREL_NO_MERGE bool ApplyUnaryPrepared(const EvalContext& context, Op op,
+                                         const value_t& operand, value_t& result) {
+  return ApplyUnaryCopy<1>(context, op, operand, result);
 }
 
 }  // namespace vantrel

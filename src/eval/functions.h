@@ -8,10 +8,13 @@
 
 namespace vantrel {
 
-// Applies a unary op (IsUnary(op)) to its operand. Math errors are reported, never raised.
-value_t ApplyUnary(const EvalContext& context, Op op, const value_t& right);
+// Applies a unary op (IsUnary(op)) to its operand into result, which may be the operand
+// itself: it is read before result is written. True, as every unary op applies; the shape
+// is ApplyBinary's. Math errors are reported, never raised.
+bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand, value_t& result);
 
 // The same, a copy of its own for the runs of prepared programs (see value/copies.h).
-value_t ApplyUnaryPrepared(const EvalContext& context, Op op, const value_t& right);
+bool ApplyUnaryPrepared(const EvalContext& context, Op op, const value_t& operand,
+                        value_t& result);
 
 }  // namespace vantrel

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Below this magnitude a subnormal counts as zero for the power and remainder rules.
-constexpr double kTiny = 0x1p-1026;
+constexpr double kCountsAsZeroBelow = 0x1p-1026;
 // y × ln|x| at or beyond this is out of the double range.
 constexpr long double kPowerLimit = 709.78125L;
 
@@ -36,9 +36,9 @@ double PowerMagnitudeBound(double x, double y) {
 // takes an extended-precision logarithm, is not needed: 1000 × ln 2 ≈ 693 leaves ample room.
 bool FarFromPowerLimit(double x, double y) { return PowerMagnitudeBound(x, y) <= 1000.0; }
 
-// Small whole exponents are formed by multiplication, which is several times faster than
-// the general routine and as exact; every power on the way stays within 2^±500, where the
-// products WholePower takes are exact (rounding to nearest, as every call computes).
+// Small whole exponents are formed by multiplication, which is faster than the general
+// routine and as exact; every power on the way stays within 2^±500, where the products
+// WholePower takes are exact (rounding to nearest, as every call computes).
 bool SuitsWholePower(double x, double y) {
   return y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y &&
          PowerMagnitudeBound(x, y) <= 500.0;
@@ -69,7 +69,7 @@ template <int kCopy>
 [[gnu::always_inline]] inline double PowerCopy(double x, double y) {
   if (IsZeroOrSubnormal(x)) {
     if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
-    if (std::isnan(y) || y >= kTiny) return 0.0;
+    if (std::isnan(y) || y >= kCountsAsZeroBelow) return 0.0;
     return ReportMathError(MathError::kDomain, "pow", 1.0);
   }
   if (IsInfOrNaN(x)) {
@@ -87,7 +87,8 @@ template <int kCopy>
   long double magnitude;
   {
     const ExtendedPrecisionScope extended;
-    magnitude = static_cast<long double>(y) * std::log(std::fabs(static_cast<long double>(x)));
+    magnitude = extended.KeepInside(static_cast<long double>(extended.KeepInside(y)) *
+                                    std::log(std::fabs(static_cast<long double>(x))));
   }
   if (magnitude >= kPowerLimit) return ReportMathError(MathError::kOverflow, "pow", kInfinity);
   if (magnitude <= -kPowerLimit) return ReportMathError(MathError::kUnderflow, "pow", 0.0);
@@ -100,9 +101,9 @@ VANTREL_NO_MERGE double Power(double x, double y) { return PowerCopy<0>(x, y); }
 VANTREL_NO_MERGE double PowerPrepared(double x, double y) { return PowerCopy<1>(x, y); }
 
 double Remainder(double x, double y) {
-  if (std::fabs(y) < kTiny) return 0.0;
+  if (std::fabs(y) < kCountsAsZeroBelow) return 0.0;
   if (IsInfOrNaN(y)) return x;
-  if (std::fabs(x) < kTiny) return 0.0;
+  if (std::fabs(x) < kCountsAsZeroBelow) return 0.0;
   if (IsInfOrNaN(x)) return 0.0;
   return std::fmod(x, y);  // exact: the remainder is always representable
 }

@@ -11,7 +11,7 @@ namespace vantrel {
 // Applies a binary op to its operands into result, which may be left itself: both are
 // read before it is written. False for an op that is not binary (an unknown function)
 // and for an assignment whose left operand is no variable name: operations that cannot
-// be applied.
+// be applied (B, set by the frame).
 bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
                  value_t& result);
 

@@ -2,6 +2,10 @@
 // 32-bit Windows the host may have set the x87 unit to round to 53 bits (as the Microsoft
 // runtime does); the scope selects 64 bits and restores the host's setting. Elsewhere the
 // unit already works in extended precision and the scope does nothing.
+//
+// The compiler orders the scope's control-word writes against memory only, so it may move
+// arithmetic on registers across them: what is computed inside goes through KeepInside,
+// its operands after the scope began and its result before the scope ends.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,13 @@ class ExtendedPrecisionScope {
   ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
   ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
 
+  // The value, made where the scope's writes order it: in memory, between them.
+  template <typename T>
+  T KeepInside(T value) const {
+    __asm__ __volatile__("" : "+m"(value) : : "memory");
+    return value;
+  }
+
  private:
   static constexpr uint16_t kPrecisionControl = 0x0300;  // bits 8 and 9 of the control word
   uint16_t saved_;
@@ -34,6 +45,11 @@ class ExtendedPrecisionScope {
   ~ExtendedPrecisionScope() {}
   ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
   ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
+
+  template <typename T>
+  T KeepInside(T value) const {
+    return value;
+  }
 };
 
 #endif

@@ -10,7 +10,7 @@ namespace vantrel {
 namespace {
 
 // Below this magnitude sin x and tan x round to x, and cos x to 1.
-constexpr double kTiny = 0x1p-27;
+constexpr double kNegligibleAngle = 0x1p-27;
 
 // The Taylor series on |r| <= π/4, summed in double-double where a term still matters to
 // some 70 bits, in plain doubles beyond; the first term left out is below 2^-77 of the sum.
@@ -75,7 +75,7 @@ double Quotient(DoubleDouble a, DoubleDouble b) {
 }  // namespace
 
 double Sine(double x) {
-  if (x > -kTiny && x < kTiny) return x;
+  if (x > -kNegligibleAngle && x < kNegligibleAngle) return x;
   const ReducedAngle reduced = ReduceByHalfPi(x);
   const DoubleDouble value = reduced.quadrant & 1 ? CosineKernel(reduced.remainder)
                                                   : SineKernel(reduced.remainder);
@@ -83,7 +83,7 @@ double Sine(double x) {
 }
 
 double Cosine(double x) {
-  if (x > -kTiny && x < kTiny) return 1.0;
+  if (x > -kNegligibleAngle && x < kNegligibleAngle) return 1.0;
   const ReducedAngle reduced = ReduceByHalfPi(x);
   const DoubleDouble value = reduced.quadrant & 1 ? SineKernel(reduced.remainder)
                                                   : CosineKernel(reduced.remainder);
@@ -91,7 +91,7 @@ double Cosine(double x) {
 }
 
 double Tangent(double x) {
-  if (x > -kTiny && x < kTiny) return x;
+  if (x > -kNegligibleAngle && x < kNegligibleAngle) return x;
   const ReducedAngle reduced = ReduceByHalfPi(x);
   const DoubleDouble sine = SineKernel(reduced.remainder);
   const DoubleDouble cosine = CosineKernel(reduced.remainder);

@@ -1,8 +1,7 @@
 // Sine, cosine and tangent of a radian argument below 2^53 in magnitude, computed in
 // double arithmetic alone and rounded once: within a hair of half a unit in the last
 // place, so nearly always the correctly rounded value, whatever the x87 unit is set to.
-// The Windows DLL's routines (platform_math.h); 50 to 140 ns a call, two to nine times
-// glibc's time on the same machine.
+// The Windows DLL's routines (platform_math.h).
 #pragma once
 
 namespace vantrel {

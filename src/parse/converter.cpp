@@ -1,6 +1,5 @@
 #include "parse/converter.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -17,17 +16,24 @@
 //   prefix     := "-" (the unary minus) | "+" (ignored) | function-name
 //   level      := opening expression closing   (closing of the kind that opened it)
 //
-// A sign directly before a digit or '.' belongs to the number. A function name is a
-// built-in one, or any name directly before '('. A level directly after an operand is
-// accepted too, and its contents go first: "2(3)" is 3, 2.
+// Precedence, from the tightest: a function, the unary minus, "^", then "*", "/", "%"
+// and "\" (integer division), then "+" and "-", then "=". Every binary operator groups
+// from the left, "^" and "=" too: a^b^c is (a^b)^c. A prefix applies to the operand right
+// after it: -x^2 is (-x)^2, -sin x is -(sin x). Prefixes do not stack without brackets: a
+// prefix arriving on one that binds at least as tightly (anything on a function, a minus
+// on a minus) sends that one to the output before its operand, and the evaluator finds
+// it too few operands: "- -x", "sin -x" and "sin cos x" are error A, "-(-x)" is x. A sign
+// directly before a digit or '.' belongs to the number, so "--5" is -(-5), 5, and "-2^2"
+// is 4. A function name is a built-in one, or any name directly before '('. A level
+// directly after an operand is accepted too, and its contents go first: "2(3)" is 3, 2.
 //
 // The converter is in one of two states. Where an operand is due it accepts a number, a
 // name, an opening bracket, '-' or '+'; where an operator is due, a binary operator, an
 // opening bracket, a closing bracket or the end of the text. Anything else is an error.
 //
 // Each bracket level behaves as its own conversion with its own stack, but the levels
-// live on the buffer's stack as markers, so that nesting depth costs heap memory at most,
-// never machine stack.
+// live on the buffer's stack, one marker for every open bracket, so that nesting takes
+// memory in proportion to the text and no machine stack.
 
 namespace vantrel {
 
@@ -70,7 +76,7 @@ char ClosingFor(char opening) {
 // The steps are force-inlined into one loop, so that the converter's state (the text
 // cursor and where the two lists meet) stays in registers and each returned state is a
 // jump to the next step. Left to the compiler, some stay calls and the state goes
-// through memory: a fifth more instructions per call on the benchmark corpora.
+// through memory.
 #define VANTREL_STEP [[gnu::always_inline]] inline
 
 class Converter {
@@ -168,7 +174,7 @@ class Converter {
     if (c == '\0') return Finish();
     if (classes & kBracket) {
       if (c != closing_) return Fail(error_code::kBracketMismatch, cursor_);
-      CloseLevels();
+      CloseLevel();
       cursor_ = SkipBlanks(cursor_);
       return State::kOperatorDue;
     }
@@ -176,52 +182,26 @@ class Converter {
     return Fail(error_code::kOperatorExpected, cursor_);
   }
 
-  // Opens the levels of the run of one opening bracket under the cursor, and moves the
-  // cursor past it. Once a level and the one below it end with the same bracket and the
-  // current level has nothing on the stack, the new level shares the current marker, and
-  // so does the rest of the run, at one stroke.
+  // Opens a level for each bracket of the run of one opening bracket under the cursor, and
+  // moves the cursor past it. Each level's marker keeps the closing bracket of the level
+  // below.
   VANTREL_STEP void OpenLevels() {
-    const char* end = cursor_ + 1;
-    while (*end == *cursor_) ++end;
-    const char inner = ClosingFor(*cursor_);
-    uint64_t count = uint64_t(end - cursor_);
-    cursor_ = end;
-    while (count > 0) {
-      value_t& top = *lists_.top;
-      if (IsLevelMarker(top) && inner == closing_ && ClosingBelow(top) == closing_) {
-        const uint64_t shared = std::min(count, kMostSharedLevels - SharedLevels(top));
-        AddSharedLevels(top, shared);
-        count -= shared;
-        if (count == 0) break;
-      }
+    const char opening = *cursor_;
+    const char inner = ClosingFor(opening);
+    do {
+      ++cursor_;
       MakeRoom();
       StoreRecord(--lists_.top, LevelMarker(closing_));
       closing_ = inner;
-      --count;
-    }
+    } while (*cursor_ == opening);
   }
 
   // Ends the current level at the closing bracket under the cursor: its stack goes to the
-  // output, last pushed first, and the level below becomes current. Levels that share a
-  // marker were opened one right inside the other, so a run of the same bracket ends as
-  // many of them as it is long at one stroke, as OpenLevels opens them: their stacks are
-  // empty. The marker's own level always ends alone, where its marker goes.
-  VANTREL_STEP void CloseLevels() {
+  // output, last pushed first, and the level below becomes current.
+  VANTREL_STEP void CloseLevel() {
     MoveLevelToOutput();
+    closing_ = ClosingBelow(*lists_.top++);
     ++cursor_;
-    value_t& marker = *lists_.top;
-    const uint64_t shared = SharedLevels(marker);
-    if (shared == 0) {
-      closing_ = ClosingBelow(marker);
-      ++lists_.top;
-      return;
-    }
-    uint64_t ended = 1;
-    while (ended < shared && *cursor_ == closing_) {
-      ++cursor_;
-      ++ended;
-    }
-    AddSharedLevels(marker, uint64_t(0) - ended);
   }
 
   // The end of the text ends the top level, unless a bracket is still open.
@@ -232,11 +212,11 @@ class Converter {
     return State::kFinished;
   }
 
-  // Whatever binds at least as tightly goes to the output first, and so does an operand
-  // that waited for its bracket.
+  // Whatever binds at least as tightly goes to the output first (left grouping), and so
+  // does an operand that waited for its bracket; the level's marker stops the search.
   VANTREL_STEP void PushOperator(RecordHalves token) {
-    const uint8_t hold = HoldOf(token);
-    while (HoldOf(*lists_.top) <= hold) MoveToOutput();
+    const uint8_t rank = RankOf(token);
+    while (RankOf(*lists_.top) <= rank) MoveToOutput();
     MakeRoom();
     StoreRecord(--lists_.top, token);
   }
@@ -250,11 +230,11 @@ class Converter {
       StoreRecord(lists_.out++, operand);
       return;
     }
-    while (HoldOf(*lists_.top) == 0) MoveToOutput();
+    while (RankOf(*lists_.top) == kOperandRank) MoveToOutput();
     StoreRecord(--lists_.top, operand);
   }
 
-  // A level's stack ends at its marker, which holds firmest of all.
+  // A level's stack ends at its marker.
   VANTREL_STEP void MoveLevelToOutput() {
     while (!IsLevelMarker(*lists_.top)) MoveToOutput();
   }
@@ -263,7 +243,7 @@ class Converter {
 
   // Every step adds at most one entry to the two lists together, so one check before it
   // is enough. A failure is reported at the cursor: the operator that needs the room, or
-  // what follows an operand, a function name or a run of opening brackets.
+  // what follows an operand, a function name or an opening bracket.
   VANTREL_STEP void MakeRoom() {
     if (lists_.full()) [[unlikely]] lists_ = GrowOrThrow(buffer_, lists_, cursor_, text_);
   }

@@ -11,7 +11,7 @@ namespace vantrel {
 // the output abandoned, when the text is no valid expression. When the buffer cannot grow
 // for want of memory, throws the CompileException kOutOfMemory at the reading position:
 // an operator that needs the room, or the next token after an operand, a function name
-// or a run of opening brackets. One call converts every bracket level, in one pass, where
+// or an opening bracket. One call converts every bracket level, in one pass, where
 // the rules describe a call per level.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error);
 

@@ -54,26 +54,23 @@ bool AboveDoubleRange(const char* first, const char* last) {
   return value;
 }
 
-}  // namespace
+// The digits after "0x" as a 32-bit integer, wrapped: only the last eight digits count.
+// Out of line, being the rarer form; the decimal reader is inlined into ReadNumber, as
+// ReadNumber is into the converter's loop.
+[[gnu::noinline]] NumberLexeme ReadHexadecimal(const char* digits, bool negative) {
+  const char* q = digits;
+  if (HexDigitValue(*q) < 0) return {{}, q};
+  uint32_t value = 0;
+  for (int digit; (digit = HexDigitValue(*q)) >= 0; ++q) value = value * 16 + uint32_t(digit);
+  if (negative) value = 0u - value;
+  return {IntegerRecord(int32_t(value)), q};
+}
 
-// Hexadecimal after "0x", else decimal.
-NumberLexeme ReadNumber(const char* p) {
-  const bool negative = *p == '-';
-  const char* digits = p + (*p == '-' || *p == '+');
-
-  if (digits[0] == '0' && digits[1] == 'x') {
-    const char* q = digits + 2;
-    if (HexDigitValue(*q) < 0) return {{}, q};
-    uint32_t value = 0;  // wraps: only the last eight digits count
-    for (int digit; (digit = HexDigitValue(*q)) >= 0; ++q) value = value * 16 + uint32_t(digit);
-    if (negative) value = 0u - value;
-    return {IntegerRecord(int32_t(value)), q};
-  }
-
-  // The decimal form only: digits, at most one '.', digits, at least one digit in all,
-  // then an exponent only when a digit follows the 'e' and its sign. Measuring the extent
-  // here keeps the conversion from reading anything beyond it; the digits are gathered on
-  // the way for the common short case.
+// The decimal form only: digits, at most one '.', digits, at least one digit in all, then
+// an exponent only when a digit follows the 'e' and its sign. Measuring the extent here
+// keeps the conversion from reading anything beyond it; the digits are gathered on the
+// way for the common short case.
+[[gnu::always_inline]] inline NumberLexeme ReadDecimal(const char* digits, bool negative) {
   uint64_t mantissa = 0;  // wraps beyond 19 digits; then it is not used
   auto gather = [&](const char* from) {
     for (; Is(*from, kDigit); ++from) mantissa = mantissa * 10 + uint64_t(*from - '0');
@@ -118,6 +115,15 @@ NumberLexeme ReadNumber(const char* p) {
     value = ConvertDecimal(digits, q);
   }
   return {RealRecord(negative ? -value : value), q};
+}
+
+}  // namespace
+
+NumberLexeme ReadNumber(const char* p) {
+  const bool negative = *p == '-';
+  const char* digits = p + (*p == '-' || *p == '+');
+  if (digits[0] == '0' && digits[1] == 'x') return ReadHexadecimal(digits + 2, negative);
+  return ReadDecimal(digits, negative);
 }
 
 }  // namespace vantrel

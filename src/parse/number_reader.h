@@ -15,7 +15,8 @@ struct NumberLexeme {
   bool malformed() const { return record.head == 0; }
 };
 
-// Reads the number at p: a digit or '.', or a sign directly before one.
+// Reads the number at p (a digit or '.', or a sign directly before one): hexadecimal
+// after "0x", else decimal.
 NumberLexeme ReadNumber(const char* p);
 
 }  // namespace vantrel

@@ -53,10 +53,10 @@ template <Mode mode>
   } else if constexpr (mode == Mode::kName) {
     const auto& name = *reinterpret_cast<const value_t*>(places.program + offset);
     const RecordHalves answer = std::bit_cast<RecordHalves>(context.lookup(name.text));
-    // ReadAsReal's first test, laid out as the likely answer.
+    // InterpretAsReal's first test, laid out as the likely answer.
     if (KindOf(answer) & VT_REAL) [[likely]] return std::bit_cast<double>(answer.payload);
     double real;
-    if (ReadAsReal(KindOf(answer), answer.payload, real) == Reading::kNumber) return real;
+    if (InterpretAsReal(KindOf(answer), answer.payload, real) == Meaning::kNumber) return real;
     return RealAfterAnswer(context, answer.head, answer.payload);
   } else if constexpr (mode == Mode::kReal) {
     return *reinterpret_cast<const double*>(places.reals + offset);
@@ -95,9 +95,11 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
 [[gnu::noinline]] value_t UnaryStep(const EvalContext& context, const Step& step,
                                     const Places& places,
                                     double accumulator) {
-  value_t scratch;
-  return ApplyUnaryPrepared(context, step.op,
-                    RecordOperand(places, accumulator, step.right_mode, step.right, scratch));
+  value_t scratch, result;
+  ApplyUnaryPrepared(context, step.op,
+                     RecordOperand(places, accumulator, step.right_mode, step.right, scratch),
+                     result);
+  return result;
 }
 
 [[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,

@@ -25,14 +25,14 @@ namespace {
 // Each link of the chain is read by the conversion's own rule, number bits first: an
 // answer that carries both number and name bits is a number here. The bound counts the
 // first lookup, which the caller has made.
-template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&)>
-Number ReadAtEndOfChain(const EvalContext& context, RecordHalves answer) {
+template <typename Number, Meaning (*interpret)(uint8_t, uint64_t, Number&)>
+Number NumberAtEndOfChain(const EvalContext& context, RecordHalves answer) {
   Number number{};
   for (int lookups = 1;; ++lookups) {
-    switch (read(KindOf(answer), answer.payload, number)) {
-      case Reading::kNumber: return number;
-      case Reading::kNeither: return Number{};
-      case Reading::kName: break;
+    switch (interpret(KindOf(answer), answer.payload, number)) {
+      case Meaning::kNumber: return number;
+      case Meaning::kNeither: return Number{};
+      case Meaning::kName: break;
     }
     if (lookups == kMaxLookupsPerResolution) return Number{};
     answer = LookupCopy(context, answer.payload);
@@ -42,11 +42,11 @@ Number ReadAtEndOfChain(const EvalContext& context, RecordHalves answer) {
 }  // namespace
 
 double RealAtEndOfChain(const EvalContext& context, RecordHalves answer) {
-  return ReadAtEndOfChain<double, ReadAsReal>(context, answer);
+  return NumberAtEndOfChain<double, InterpretAsReal>(context, answer);
 }
 
 int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer) {
-  return ReadAtEndOfChain<int32_t, ReadAsInteger>(context, answer);
+  return NumberAtEndOfChain<int32_t, InterpretAsInteger>(context, answer);
 }
 
 int32_t TruncateToInteger(double r) {

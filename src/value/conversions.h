@@ -44,43 +44,41 @@ inline value_t ResolveName(const EvalContext& context, const value_t& v) {
 // What a conversion makes of one record, given as kind and payload, so that the answers
 // of a name chain, which come back in registers, are read by the same rule. The two rules
 // test the number bits before the name bits, and in opposite orders.
-enum class Reading : uint8_t { kNumber, kName, kNeither };
+enum class Meaning : uint8_t { kNumber, kName, kNeither };
 
-inline Reading ReadAsReal(uint8_t kind, uint64_t payload, double& real) {
+inline Meaning InterpretAsReal(uint8_t kind, uint64_t payload, double& real) {
   if (kind & VT_REAL) {
     real = std::bit_cast<double>(payload);
-    return Reading::kNumber;
+    return Meaning::kNumber;
   }
   if (kind & VT_INT) {
     real = static_cast<int32_t>(static_cast<uint32_t>(payload));
-    return Reading::kNumber;
+    return Meaning::kNumber;
   }
-  return IsNameKind(kind) ? Reading::kName : Reading::kNeither;
+  return IsNameKind(kind) ? Meaning::kName : Meaning::kNeither;
 }
 
 // Truncation of a double toward zero, wrapped modulo 2^32; 0 for NaN, infinities and
 // magnitudes of 2^63 or more.
 int32_t TruncateToInteger(double r);
 
-inline Reading ReadAsInteger(uint8_t kind, uint64_t payload, int32_t& integer) {
+inline Meaning InterpretAsInteger(uint8_t kind, uint64_t payload, int32_t& integer) {
   if (kind & VT_INT) {
     integer = static_cast<int32_t>(static_cast<uint32_t>(payload));
-    return Reading::kNumber;
+    return Meaning::kNumber;
   }
   if (kind & VT_REAL) {
     integer = TruncateToInteger(std::bit_cast<double>(payload));
-    return Reading::kNumber;
+    return Meaning::kNumber;
   }
-  return IsNameKind(kind) ? Reading::kName : Reading::kNeither;
+  return IsNameKind(kind) ? Meaning::kName : Meaning::kNeither;
 }
 
 // The rest of a conversion whose first lookup answered no number, out of line: the chain
 // goes on while a link reads as a name by the conversion's rule, at most
-// kMaxLookupsPerResolution lookups in all. Plain
-// functions of another file: as a template instantiated beside every conversion, it had
-// the compiler copy the host's answer with one 16-byte load right after storing it as
-// two words, a load that waits for both stores (a call a quarter slower, at fewer
-// instructions).
+// kMaxLookupsPerResolution lookups in all. Plain functions of another file, not a
+// template beside every conversion, which let the compiler copy the host's answer with
+// one 16-byte load that waits for the two 8-byte stores before it.
 double RealAtEndOfChain(const EvalContext& context, RecordHalves answer);
 int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer);
 
@@ -88,31 +86,31 @@ int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer);
 // Numbers are read straight from the record where it lies (copying it first would make
 // the read wait for the copy); the common name, one the host answers with a number,
 // takes one lookup made right here. Any other kind gives 0.
-template <typename Number, Reading (*read)(uint8_t, uint64_t, Number&),
+template <typename Number, Meaning (*interpret)(uint8_t, uint64_t, Number&),
           Number (*at_end_of_chain)(const EvalContext&, RecordHalves)>
 inline Number Convert(const EvalContext& context, const value_t& v) {
   Number number{};
-  switch (read(v.kind, PayloadOf(v), number)) {
-    case Reading::kNumber: return number;
-    case Reading::kName: {
+  switch (interpret(v.kind, PayloadOf(v), number)) {
+    case Meaning::kNumber: return number;
+    case Meaning::kName: {
       const RecordHalves answer = FirstLookup(context, v);
-      if (read(KindOf(answer), answer.payload, number) == Reading::kNumber) return number;
+      if (interpret(KindOf(answer), answer.payload, number) == Meaning::kNumber) return number;
       return at_end_of_chain(context, answer);
     }
-    case Reading::kNeither: break;
+    case Meaning::kNeither: break;
   }
   return Number{};
 }
 
 // v as a double: rval, ival, or the value of a name; any other kind gives 0.0.
 inline double ToReal(const EvalContext& context, const value_t& v) {
-  return Convert<double, ReadAsReal, RealAtEndOfChain>(context, v);
+  return Convert<double, InterpretAsReal, RealAtEndOfChain>(context, v);
 }
 
 // v as a signed 32-bit integer: ival, rval truncated with wrap-around, or the value of a
 // name; any other kind gives 0.
 inline int32_t ToInteger(const EvalContext& context, const value_t& v) {
-  return Convert<int32_t, ReadAsInteger, IntegerAtEndOfChain>(context, v);
+  return Convert<int32_t, InterpretAsInteger, IntegerAtEndOfChain>(context, v);
 }
 
 }  // namespace vantrel

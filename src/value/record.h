@@ -31,21 +31,19 @@ namespace record_layout {
 // The payload's text bytes, 8 to 14; byte 15 is an operator's arity.
 inline constexpr uint64_t kTextBytes = 0x00FFFFFFFFFFFFFF;
 inline constexpr int kArityShift = 56;
-// A token's head: byte 1 its operation, byte 2 its hold (see HoldFor).
+// A token's head: byte 1 its operation, byte 2 its rank on the converter's stack (see
+// kOperandRank).
 inline constexpr int kOpShift = 8;
-inline constexpr int kHoldShift = 16;
+inline constexpr int kRankShift = 16;
 // An error result's payload: "Error" and its NUL, then the code and the position.
 inline constexpr uint64_t kErrorText = 0x000000726F727245;  // "Error\0", little-endian
 inline constexpr int kCodeShift = 48;
 inline constexpr int kPositionShift = 56;
-// A level marker's payload: the closing bracket of the level below in byte 8, and in
-// bytes 12 to 15 the count of levels beyond the first that share the marker.
-inline constexpr int kSharedLevelsShift = 32;
 
 // The two halves joined in a vector register where the compiler has them, so that a
 // record is written with one 16-byte store, the width of the copies that follow. A record
 // filled in field by field would make that copy wait until each narrow write has reached
-// the cache, which costs more than all the rest of reading a token.
+// the cache.
 #if defined(__GNUC__)
 typedef uint64_t JoinedHalves __attribute__((vector_size(16)));
 #else
@@ -129,54 +127,55 @@ struct NameText {
 
 // --- Operator and function tokens -----------------------------------------------------
 
-// How firmly an entry on the converter's stack holds its place when an operator arrives,
-// which moves every entry on top that holds no more firmly than itself. Operands hold not
-// at all (their reserved bytes are zero), so that they always move on; an operator holds
-// the more loosely the more tightly it binds; a bracket level's marker holds firmest of
-// all. One comparison then decides what moves.
-inline constexpr uint8_t kFirmestHold = 255;
-inline constexpr uint8_t HoldFor(uint8_t precedence) { return kFirmestHold - precedence; }
+// The order in which entries leave the converter's stack for the output when an operator
+// arrives, byte 2 of an entry's head: every entry on top that ranks no later than the
+// arriving operator goes first. An operand ranks first of all (its reserved bytes are
+// zero), so it always goes; an operator the earlier, the more tightly it binds; a bracket
+// level's marker last, so it stops the search. One comparison then decides what moves.
+inline constexpr uint8_t kOperandRank = 0;
+inline constexpr uint8_t kLevelMarkerRank = 255;
+inline constexpr uint8_t RankOfPrecedence(uint8_t precedence) {
+  return kLevelMarkerRank - precedence;
+}
+static_assert([] {
+  auto between = [](uint8_t precedence) {
+    return kOperandRank < RankOfPrecedence(precedence) && RankOfPrecedence(precedence) < kLevelMarkerRank;
+  };
+  for (const BinaryInfo& info : kBinaryOperators) {
+    if (!between(info.precedence)) return false;
+  }
+  return between(kPrecedenceFunction) && between(kPrecedenceNegate);
+}(), "every operator ranks after the operands and before the level markers");
 
-// An operator or function token (kind 0x28): its operation and hold, decided when it is
+// An operator or function token (kind 0x28): its operation and rank, decided when it is
 // read, in the reserved bytes; its text (up to six characters) and arity in the payload.
 constexpr RecordHalves OperatorToken(uint64_t name, Op op, int8_t arity, uint8_t precedence) {
   using namespace record_layout;
   return {VT_KIND_TOKEN | uint64_t(static_cast<uint8_t>(op)) << kOpShift |
-              uint64_t(HoldFor(precedence)) << kHoldShift,
+              uint64_t(RankOfPrecedence(precedence)) << kRankShift,
           (name & kTextBytes) | uint64_t(uint8_t(arity)) << kArityShift};
 }
 
 inline bool IsToken(const value_t& v) { return v.kind == VT_KIND_TOKEN; }
 inline Op OpOf(const value_t& token) { return static_cast<Op>(token.reserved[0]); }
-inline uint8_t HoldOf(const value_t& entry) { return entry.reserved[1]; }
-constexpr uint8_t HoldOf(const RecordHalves& entry) {
-  return static_cast<uint8_t>(entry.head >> record_layout::kHoldShift);
+inline uint8_t RankOf(const value_t& entry) { return entry.reserved[1]; }
+constexpr uint8_t RankOf(const RecordHalves& entry) {
+  return static_cast<uint8_t>(entry.head >> record_layout::kRankShift);
 }
 
 // --- Bracket-level markers ------------------------------------------------------------
-// An entry on the converter's stack that opens a bracket level, holding the closing
-// bracket of the level below, restored when this one ends. No token has this kind.
-// Levels opened one directly inside the other with the same bracket, as in "(((", share
-// one marker, which counts the levels beyond the first, so that depth of that kind costs
-// no memory at all.
+// An entry on the converter's stack that opens a bracket level, one for every opening
+// bracket, holding the closing bracket of the level below, restored when this one ends.
+// No token has this kind.
 
 inline constexpr uint8_t kLevelMarkerKind = 0x01;
-inline constexpr uint64_t kMostSharedLevels = 0xFFFFFFFF;
 
 inline RecordHalves LevelMarker(char closing_below) {
-  return {kLevelMarkerKind | uint64_t{kFirmestHold} << record_layout::kHoldShift,
+  return {kLevelMarkerKind | uint64_t{kLevelMarkerRank} << record_layout::kRankShift,
           uint8_t(closing_below)};
 }
 inline bool IsLevelMarker(const value_t& entry) { return entry.kind == kLevelMarkerKind; }
 inline char ClosingBelow(const value_t& marker) { return marker.text[0]; }
-inline uint64_t SharedLevels(const value_t& marker) {
-  return PayloadOf(marker) >> record_layout::kSharedLevelsShift;
-}
-// Adds count (which may wrap around to take levels away) to the levels sharing marker.
-inline void AddSharedLevels(value_t& marker, uint64_t count) {
-  const uint64_t payload = PayloadOf(marker) + (count << record_layout::kSharedLevelsShift);
-  std::memcpy(&marker.rval, &payload, sizeof payload);
-}
 
 // --- Error results --------------------------------------------------------------------
 

@@ -55,7 +55,7 @@ const TextKind kKinds[] = {
      }},
     {"NestedBracketsOfEveryKind",
      [](size_t n) {
-       // Levels of one kind share their marker; three kinds in turn need one each.
+       // One entry for each level.
        const size_t depth = n / 3;
        return LongText{Repeat("([{", depth) + "1" + Repeat("}])", depth), Real(1.0)};
      }},
@@ -169,14 +169,20 @@ TEST(AllocationCount, LongerTextsAllocateMoreOften) {
   }
 }
 
-// Brackets of one kind opened one inside the other share one entry, however deep.
-TEST(AllocationCount, NestingOfOneKindTakesNoMemory) {
+// Nesting takes memory in proportion to the text, one entry a level: no more growths of
+// the buffer than a sum of the same length, for each kind of bracket.
+TEST(AllocationCount, NestingTakesMemoryInProportionToTheText) {
   for (const char* pair : {"()", "[]", "{}"}) {
     const std::string text = Repeat(std::string(1, pair[0]), 1000000) + "1+2" +
                              Repeat(std::string(1, pair[1]), 1000000);
+    const std::string sum = SumOf("1", text.size());
+    ArmAllocationFailure(0);
+    Eval(sum.c_str(), nullptr, nullptr);
+    const size_t for_the_sum = AllocationsSinceArmed();
     ArmAllocationFailure(0);
     EXPECT_TRUE(SameResult(Eval(text.c_str(), nullptr, nullptr), Real(3.0))) << pair;
-    EXPECT_EQ(AllocationsSinceArmed(), 0u) << pair;
+    EXPECT_GE(AllocationsSinceArmed(), 1u) << pair;
+    EXPECT_LE(AllocationsSinceArmed(), for_the_sum) << pair;
   }
 }
 

@@ -82,4 +82,14 @@ void RecordingHost::Assign(const char* name, value_t value) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult SameRecord(const value_t& got, const value_t& expected) {
+  if (got.kind == expected.kind && std::memcmp(&got.rval, &expected.rval, 8) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(got.kind) << " payload 0x"
+                                       << BitsOf(got.rval) << ", expected kind 0x"
+                                       << int(expected.kind) << " payload 0x"
+                                       << BitsOf(expected.rval);
+}
+
 }  // namespace vantrel::testing

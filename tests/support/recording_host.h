@@ -54,5 +54,7 @@ class RecordingHost {
 ::testing::AssertionResult IsInteger(const value_t& v, int32_t expected);
 ::testing::AssertionResult IsReal(const value_t& v, double expected);  // bit for bit
 ::testing::AssertionResult IsError(const value_t& v, char code, uint8_t position);
+// The same kind and the same eight payload bytes.
+::testing::AssertionResult SameRecord(const value_t& got, const value_t& expected);
 
 }  // namespace vantrel::testing

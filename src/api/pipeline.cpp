@@ -1,6 +1,6 @@
-#include "vantrel.h"
+#include "api/pipeline.h"
 
-#include "api/evaluate.h"
+#include "api/callback_defaults.h"
 #include "eval/evaluator.h"
 #include "parse/converter.h"
 #include "value/context.h"
@@ -9,7 +9,7 @@
 
 namespace vantrel {
 
-value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
+value_t RunPipeline(const char* expression, lookup_t lookup, assign_t assign) {
   CompileException error{error_code::kOperandExpected, 0};
   if (!expression) return ErrorResult(error);
   const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
@@ -28,8 +28,8 @@ value_t Evaluate(const char* expression, lookup_t lookup, assign_t assign) {
   return MakeValue({value.kind, PayloadOf(value)});
 }
 
-void EvaluateInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign) {
-  WriteResult(result, Evaluate(expression, lookup, assign));
+void RunPipelineInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign) {
+  WriteResult(result, RunPipeline(expression, lookup, assign));
 }
 
 }  // namespace vantrel

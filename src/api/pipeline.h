@@ -1,0 +1,19 @@
+// The whole pipeline of one call, as each platform's Eval runs it: text to postfix list,
+// list to value, a final name resolved.
+#pragma once
+
+#include "vantrel.h"
+
+namespace vantrel {
+
+// Runs the pipeline on expression and returns kind and payload of the result, its
+// reserved bytes zero. Memory that cannot be had gives an error result like the errors of
+// the text; an exception thrown by a callback passes through, with nothing leaked.
+value_t RunPipeline(const char* expression, lookup_t lookup, assign_t assign);
+
+// Runs the pipeline on expression and writes kind and payload of the result into
+// *result, leaving its reserved bytes as they were. An exception thrown by a callback
+// passes through, with nothing written and nothing leaked.
+void RunPipelineInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign);
+
+}  // namespace vantrel
