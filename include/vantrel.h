@@ -228,9 +228,9 @@ extern "C" {
 VANTREL_API vantrel_value_t vantrel_prepare(const char* expression, vantrel_program_t** program);
 
 /* Runs program with the callbacks as Eval takes them (null for the defaults) and returns
- * what Eval returns for its text. Allocates nothing, unless the program holds more than
- * 256 intermediate results at once. A null program gives the error result of a null
- * text. */
+ * what Eval returns for its text. Allocates nothing, unless more intermediate results
+ * wait at once than 256 reals or 64 others (integers, assigned values). A null program
+ * gives the error result of a null text. */
 VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* program, vantrel_lookup_t lookup,
                                         vantrel_assign_t assign);
 
