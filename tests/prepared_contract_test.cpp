@@ -25,6 +25,10 @@ void RichHost(RecordingHost& host) {
   host.Set("inf", Real(1.0 / 0.0)).Set("neg", Real(-3.5)).Set("p", Name("a"));
   host.Set("chain", Name("p")).Set("loop", Name("loop")).Set("both", Record(0x4A, 0x3971));
   host.Set("err", Error('$', 3)).Set("odd", Record(0x10, 0x1234)).Set("deg", Integer(1));
+  // NaNs of both signs and another payload: of two, an operation keeps one, and which
+  // one is part of the bits.
+  host.Set("nan", Record(VT_REAL, 0x7FF8000000000000)).Set("mnan", Record(VT_REAL, 0xFFF8000000000000));
+  host.Set("pnan", Record(VT_REAL, 0x7FF8000000001234));
 }
 
 void SharedFixture(RecordingHost& host) {
@@ -138,9 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedCasesPrepared, ::testing::ValuesIn(kEvalCa
 // computed just before, one computed earlier, and an integer result, on both sides of
 // every operator.
 
-const char* const kOperands[] = {"1.5", "3",       "a",        "n",         "p",
-                                 "both", "err",    "odd",      "unset",     "(b*a)",
-                                 "(n\\2)", "(v=n)", "sin(a)",  "fix(neg)",  "-a"};
+const char* const kOperands[] = {"1.5",    "3",      "a",      "n",        "p",     "both",
+                                 "err",    "odd",    "unset",  "(b*a)",    "(n\\2)", "(v=n)",
+                                 "sin(a)", "fix(neg)", "-a",   "nan",      "mnan",  "pnan",
+                                 "(inf-inf)"};
 const char* const kOperators[] = {"+", "-", "*", "/", "^", "%", "\\", "="};
 
 TEST(PreparedOperands, EveryPairOnEveryOperator) {

@@ -116,9 +116,9 @@ template <int kCopy>
                                                    const value_t& left, const value_t& right,
                                                    value_t& result) {
   switch (op) {
-    case Op::kAdd: return Arithmetic(context, left, right, result, std::plus<>{});
+    case Op::kAdd: return Arithmetic(context, left, right, result, Sum);
     case Op::kSubtract: return Arithmetic(context, left, right, result, std::minus<>{});
-    case Op::kMultiply: return Arithmetic(context, left, right, result, std::multiplies<>{});
+    case Op::kMultiply: return Arithmetic(context, left, right, result, Product);
     case Op::kDivide: return Arithmetic(context, left, right, result, std::divides<>{});
     case Op::kPower: {
       const double y = ToReal(context, right);  // the exponent is converted first

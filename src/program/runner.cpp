@@ -3,6 +3,7 @@
 // other step goes through the evaluator's own ApplyUnary and ApplyBinary. The results, the
 // lookups and the math errors are then the evaluator's.
 #include <bit>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -114,15 +115,15 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
 // eval/operators.cpp (left converted before right), ^ as ApplyBinary (the exponent first).
 #define VANTREL_OPERAND(mode, offset) \
   RealOperand<Mode(mode)>(context, places, accumulator, step->offset)
-#define VANTREL_ARITHMETIC(modes, operation)                   \
-  {                                                            \
-    const double a = VANTREL_OPERAND((modes) / 4, left);       \
-    put_real(a operation VANTREL_OPERAND((modes) % 4, right)); \
+#define VANTREL_ARITHMETIC(modes, operation)                    \
+  {                                                             \
+    const double a = VANTREL_OPERAND((modes) / 4, left);        \
+    put_real(operation(a, VANTREL_OPERAND((modes) % 4, right))); \
   }
-#define VANTREL_ADD(modes) VANTREL_ARITHMETIC(modes, +)
-#define VANTREL_SUBTRACT(modes) VANTREL_ARITHMETIC(modes, -)
-#define VANTREL_MULTIPLY(modes) VANTREL_ARITHMETIC(modes, *)
-#define VANTREL_DIVIDE(modes) VANTREL_ARITHMETIC(modes, /)
+#define VANTREL_ADD(modes) VANTREL_ARITHMETIC(modes, Sum)
+#define VANTREL_SUBTRACT(modes) VANTREL_ARITHMETIC(modes, std::minus<>{})
+#define VANTREL_MULTIPLY(modes) VANTREL_ARITHMETIC(modes, Product)
+#define VANTREL_DIVIDE(modes) VANTREL_ARITHMETIC(modes, std::divides<>{})
 #define VANTREL_POWER(modes)                                \
   {                                                         \
     const double y = VANTREL_OPERAND((modes) % 4, right);   \
