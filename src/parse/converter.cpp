@@ -7,6 +7,7 @@
 #include "parse/function_names.h"
 #include "parse/name_reader.h"
 #include "parse/number_reader.h"
+#include "value/copies.h"
 #include "value/record.h"
 
 // The grammar, as the converter reads it. Blanks may stand before any token.
@@ -266,12 +267,26 @@ class Converter {
 
 }  // namespace
 
-// Out of line, so that Eval and the preparation of a program call the one copy into which
-// the converter is inlined: inlined into both, it was inlined into neither, and Eval took
-// a fifth more instructions. As a call it takes some 30 more than inlined into Eval alone.
-[[gnu::noinline]] bool ParseExpression(const char* text, TokenBuffer& buffer,
-                                       CompileException& error) {
+namespace {
+
+// One copy for each caller, each with the readers inlined into it (see value/copies.h).
+template <int kCopy>
+[[gnu::always_inline]] inline bool ConvertText(const char* text, TokenBuffer& buffer,
+                                               CompileException& error) {
   return Converter(text, buffer, error).Run();
+}
+
+}  // namespace
+
+[[gnu::flatten]] VANTREL_NO_MERGE bool ParseExpression(const char* text, TokenBuffer& buffer,
+                                                       CompileException& error) {
+  return ConvertText<0>(text, buffer, error);
+}
+
+[[gnu::flatten]] VANTREL_NO_MERGE bool ParseExpressionForProgram(const char* text,
+                                                                 TokenBuffer& buffer,
+                                                                 CompileException& error) {
+  return ConvertText<1>(text, buffer, error);
 }
 
 }  // namespace vantrel

@@ -15,4 +15,8 @@ namespace vantrel {
 // the rules describe a call per level.
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error);
 
+// The same, for the preparation of a program: a copy of its own, so that Eval keeps the
+// converter inlined.
+bool ParseExpressionForProgram(const char* text, TokenBuffer& buffer, CompileException& error);
+
 }  // namespace vantrel

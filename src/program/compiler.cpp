@@ -252,7 +252,7 @@ Program* Program::Prepare(const char* text, CompileException& error) {
   if (!text) return nullptr;
   TokenBuffer buffer;
   try {
-    if (!ParseExpression(text, buffer, error)) return nullptr;
+    if (!ParseExpressionForProgram(text, buffer, error)) return nullptr;
   } catch (const CompileException& out_of_memory) {  // the only error the converter throws
     error = out_of_memory;
     return nullptr;
