@@ -20,7 +20,7 @@ tests=$build/tests
 # The guard-page test reads the protected page on purpose, and the stack-depth test reads
 # a thread's stack below where it ended; memcheck would count those reads.
 "${memcheck[@]}" "$tests/hostile/vantrel_hostile_tests" \
-  --gtest_filter=-EndOfReadableMemory.TheNextByteIsProtected:Shapes/SmallStack.EvalTakesAtMost8KiB/*
+  --gtest_filter=-EndOfReadableMemory.TheNextByteIsProtected:Shapes/SmallStack.*TakesAtMost8KiB/*
 # That executable counts allocations with its own operator new, which memcheck must leave
 # in place.
 "${memcheck[@]}" --soname-synonyms=somalloc=nouserintercepts \
