@@ -176,6 +176,23 @@ TEST(PreparedOperands, EveryFunctionAndTheMinus) {
   }
 }
 
+// A whole exponent of the text from 1 to 64 takes the power's multiplying branch without
+// the exponent's tests; every base, and the exponents just outside, must still give Eval's.
+TEST(PreparedOperands, WholeExponentsOfTheTextOnEveryBase) {
+  const char* const exponents[] = {"1", "2", "3", "2.0", "7", "63", "64", "65", "0", "-2", "0.5"};
+  const char* const bases[] = {"tiny", "big", "neg", "c", "inf", "1e-200", "1e200", "0.9"};
+  for (const char* exponent : exponents) {
+    for (const char* const* list : {std::begin(kOperands), std::begin(bases)}) {
+      const char* const* end = list == std::begin(kOperands) ? std::end(kOperands) : std::end(bases);
+      for (const char* const* base = list; base != end; ++base) {
+        const std::string power = std::string(*base) + "^" + exponent;
+        EXPECT_TRUE(RunsAsEval(power, RichHost));
+        EXPECT_TRUE(RunsAsEval("a*" + power + "+b", RichHost));
+      }
+    }
+  }
+}
+
 // --- Folded numbers, math errors, assignments and errors --------------------------------
 
 TEST(PreparedTexts, RunAsEval) {

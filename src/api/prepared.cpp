@@ -45,10 +45,15 @@ extern "C" VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* prog
                                                    vantrel_lookup_t lookup,
                                                    vantrel_assign_t assign) {
   if (!program) return vantrel::ErrorResult({vantrel::error_code::kOperandExpected, 0});
-  const auto run = [program](vantrel_lookup_t l, vantrel_assign_t a) {
+  const Program& prepared = *ProgramOf(program);
+  const auto run = [&prepared](vantrel_lookup_t l, vantrel_assign_t a) {
     const vantrel::EvalContext context{l ? l : vantrel::DefaultLookup, a ? a : vantrel::DefaultAssign};
-    return vantrel::RunProgram(context, *ProgramOf(program));
+    return vantrel::RunProgram(context, prepared);
   };
+  // A program without steps computes nothing (its result is a number, a name to resolve
+  // or an error), so the modes it would run in do not matter: reading the control words
+  // would be most of its cost.
+  if (prepared.begin() == prepared.end()) return run(lookup, assign);
   return vantrel::RunInDefaultModes(run, lookup, assign);
 }
 

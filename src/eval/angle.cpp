@@ -18,8 +18,7 @@ bool DegreeMode(const EvalContext& context) {
 }  // namespace
 
 // Both products are formed in extended precision, in this order, and rounded once.
-double AngleIn(const EvalContext& context, const value_t& v) {
-  const double x = ToReal(context, v);
+double AngleInRadians(const EvalContext& context, double x) {
   if (!DegreeMode(context)) return x;
   const ExtendedPrecisionScope extended;
   const long double radians =

@@ -7,8 +7,8 @@
 
 namespace vantrel {
 
-// The operand converted to a double, in radians. Asks for "$deg" once.
-double AngleIn(const EvalContext& context, const value_t& v);
+// An angle read as a real, in radians. Asks for "$deg" once.
+double AngleInRadians(const EvalContext& context, double x);
 
 // An angle in radians, in the unit degree mode selects. Asks for "$deg" once.
 double AngleOut(const EvalContext& context, double radians);

@@ -91,15 +91,16 @@ double Frac(double x) {
   return std::fmod(x, 1.0);
 }
 
-// Every function but fix, whose operand is read as a real. One instance for each copy of
-// ApplyUnary below, so that each is inlined as it was before there were two.
+// Every function but fix, of its operand already read as a real (for the angle
+// functions, before "$deg" is asked). One instance for each copy below, so that each is
+// inlined as it was before there were two.
 template <int kCopy>
-double ApplyFunction(const EvalContext& context, Op op, const value_t& operand) {
+[[gnu::always_inline]] inline double FunctionOfRealCopy(const EvalContext& context, Op op,
+                                                        double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
   if (info.angle == Angle::kArgument) {
-    return Trigonometric(op, AngleIn(context, operand), info.routine);
+    return Trigonometric(op, AngleInRadians(context, x), info.routine);
   }
-  const double x = ToReal(context, operand);
   switch (op) {
     case Op::kSqrt: return Sqrt(x, info.routine);
     case Op::kCurt: return Curt(x, info.routine);
@@ -118,6 +119,11 @@ double ApplyFunction(const EvalContext& context, Op op, const value_t& operand) 
       assert(op == Op::kFrac);  // the only function left
       return Frac(x);
   }
+}
+
+template <int kCopy>
+double ApplyFunction(const EvalContext& context, Op op, const value_t& operand) {
+  return FunctionOfRealCopy<kCopy>(context, op, ToReal(context, operand));
 }
 
 // The body of both copies below.
@@ -141,6 +147,10 @@ template <int kCopy>
 VANTREL_NO_MERGE bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand,
                                  value_t& result) {
   return ApplyUnaryCopy<0>(context, op, operand, result);
+}
+
+VANTREL_NO_MERGE double FunctionOfRealPrepared(const EvalContext& context, Op op, double x) {
+  return FunctionOfRealCopy<1>(context, op, x);
 }
 
 VANTREL_NO_MERGE bool ApplyUnaryPrepared(const EvalContext& context, Op op,

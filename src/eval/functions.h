@@ -17,4 +17,9 @@ bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand, value
 bool ApplyUnaryPrepared(const EvalContext& context, Op op, const value_t& operand,
                         value_t& result);
 
+// A function other than fix (IsUnary(op), op neither kNegate nor kFix) of its operand
+// already read as a real, as ApplyUnaryPrepared applies it to an operand of that value:
+// for the steps of a prepared program whose operand is a real.
+double FunctionOfRealPrepared(const EvalContext& context, Op op, double x);
+
 }  // namespace vantrel

@@ -100,6 +100,13 @@ template <int kCopy>
 VANTREL_NO_MERGE double Power(double x, double y) { return PowerCopy<0>(x, y); }
 VANTREL_NO_MERGE double PowerPrepared(double x, double y) { return PowerCopy<1>(x, y); }
 
+double WholePowerPrepared(double x, unsigned n) {
+  // For a finite x of normal size PowerCopy takes the same test before WholePower.
+  const double y = n;
+  if (std::isnormal(x) && PowerMagnitudeBound(x, y) <= 500.0) [[likely]] return WholePower(x, n);
+  return PowerCopy<1>(x, y);
+}
+
 double Remainder(double x, double y) {
   if (std::fabs(y) < kCountsAsZeroBelow) return 0.0;
   if (IsInfOrNaN(y)) return x;

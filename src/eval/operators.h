@@ -38,4 +38,8 @@ bool ApplyBinaryPrepared(const EvalContext& context, Op op, const value_t& left,
                          const value_t& right, value_t& result);
 double PowerPrepared(double x, double y);
 
+// x^n for a whole n from 1 to kMostMultipliedPower, as PowerPrepared(x, n) gives it: the
+// tests of the exponent are left to the preparation, which knows it.
+double WholePowerPrepared(double x, unsigned n);
+
 }  // namespace vantrel

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "math/whole_power.h"
 #include "parse/converter.h"
 #include "program/program.h"
 #include "value/record.h"
@@ -155,13 +156,20 @@ class ProgramBuilder {
       return;
     }
     const bool real = GivesReal(op);
+    if (real && right.mode != Mode::kRecordSlot) {  // a function but fix, of a real
+      if (right.mode == Mode::kConstant) StoreReal(&Record(right), AsReal(Record(right)));
+      right = Take(right);
+      result = AddStep(StepCode(uint8_t(StepCode::kFunction) + uint8_t(right.mode)), op, none,
+                       right, true);
+      return;
+    }
     result = AddStep(real ? StepCode::kUnaryToReal : StepCode::kUnaryToRecord, op, none,
                      Take(right), real);
   }
 
   void AddBinary(Op op, Operand left, Operand right) {
     Operand& result = operands_[depth_ - 1];
-    StepCode code;
+    StepCode code = StepCode::kAdd;
     const bool arithmetic = ArithmeticCode(op, code);
     double folded;
     if (arithmetic && left.mode == Mode::kConstant && right.mode == Mode::kConstant &&
@@ -175,6 +183,14 @@ class ProgramBuilder {
       const bool real = GivesReal(op);
       result = AddStep(real ? StepCode::kBinaryToReal : StepCode::kBinaryToRecord, op, left,
                        right, real);
+      return;
+    }
+    unsigned exponent;
+    if (op == Op::kPower && right.mode == Mode::kConstant &&
+        SmallWholeExponent(Record(right), exponent)) {
+      if (left.mode == Mode::kConstant) StoreReal(&Record(left), AsReal(Record(left)));
+      result = AddStep(StepCode(uint8_t(StepCode::kWholePower) + uint8_t(left.mode)), op, left,
+                       {Mode::kConstant, exponent}, true);
       return;
     }
     // A number of the text becomes the real the step reads (each record is read by one
@@ -232,6 +248,14 @@ class ProgramBuilder {
 
   value_t& Record(Operand operand) {
     return program_.records_[operand.offset / sizeof(value_t)];
+  }
+
+  // Whether number, read as a real, is a whole exponent that WholePowerPrepared takes.
+  static bool SmallWholeExponent(const value_t& number, unsigned& exponent) {
+    const double y = AsReal(number);
+    if (!(y >= 1.0 && y <= kMostMultipliedPower) || double(unsigned(y)) != y) return false;
+    exponent = unsigned(y);
+    return true;
   }
 
   // A number of the text as a real, as ToReal reads it.

@@ -27,16 +27,20 @@ enum class Mode : uint8_t {
 
 // How a step applies its op. The four arithmetic operators, the power and the minus have
 // steps of their own for each mode of their operands but a record slot (the code of the
-// op, plus 4 times the left operand's mode, plus the right operand's); every other step
-// goes through the evaluator's ApplyUnary or ApplyBinary.
+// op, plus 4 times the left operand's mode, plus the right operand's), and so have the
+// functions of a real and the power with a small whole exponent of the text (the code
+// plus the operand's mode); every other step goes through the evaluator's ApplyUnary or
+// ApplyBinary.
 enum class StepCode : uint8_t {
   kAdd = 0,
   kSubtract = 16,
   kMultiply = 32,
   kDivide = 48,
   kPower = 64,
-  kNegate = 80,  // plus the operand's mode
-  kUnaryToReal = 84,
+  kNegate = 80,      // plus the operand's mode
+  kFunction = 84,    // every function but fix; plus the operand's mode
+  kWholePower = 88,  // plus the left operand's mode; right holds the exponent itself
+  kUnaryToReal = 92,
   kUnaryToRecord,
   kBinaryToReal,
   kBinaryToRecord,
