@@ -24,6 +24,11 @@ inline constexpr std::array<Variable, 9> kVariables = {{
 // table; any other name (degree mode's "$deg" among them) is the integer 0.
 value_t LookupVariable(const char* name);
 
+// The same answers as a host bound for speed gives them, for the runs of prepared
+// programs: the variable found by the name's first character in a table made once, the
+// rest of the name compared.
+value_t AnswerVariable(const char* name);
+
 // The names one evaluation of text looks up, in order, each as the eight bytes the
 // lookup callback receives.
 std::vector<std::array<char, 8>> LookupsOf(const std::string& text);

@@ -61,6 +61,8 @@ struct CorpusResult {
   double own_ns_per_call = NAN;
   // The same for the prepared program, in the turns of the prepared forms.
   double prepared_own_ns_per_call = NAN;
+  // The prepared runs with the one-shot turns' lookup, which searches its table.
+  double prepared_searching_ns_per_call = NAN;
 };
 
 struct LinearCase {

@@ -167,8 +167,9 @@ bool PrintPrepared(std::ostream& out, const CorpusResult& corpus) {
                 whole[kMuparserPrepared], Format("%.1f", whole[kTinyexprPrepared]).c_str());
   out << line;
   std::snprintf(line, sizeof line,
-                "  Vantrel with the host's answers played back instead of searched for: %.1f\n",
-                corpus.prepared_own_ns_per_call);
+                "  Vantrel with the one-shot turns' searching lookup: %.1f; with the host's answers "
+                "played back from a tape: %.1f\n",
+                corpus.prepared_searching_ns_per_call, corpus.prepared_own_ns_per_call);
   out << line;
   bool met = all_allocation_free;
   out << "Targets:\n";

@@ -325,7 +325,11 @@ void Suite::AddPrepared(CorpusResult& result, size_t first_line) {
   in_turns.turns.push_back({times + kMuparserPrepared, [muparser] {
                               for (MuparserPrepared* p : muparser) benchmark::DoNotOptimize(p->Evaluate());
                             }});
-  // A fifth turn with the host's answers played back from a tape: Vantrel's own time.
+  // A turn with the one-shot turns' searching lookup, and one with the host's answers
+  // played back from a tape: Vantrel's own time.
+  in_turns.turns.push_back({&result.prepared_searching_ns_per_call, [vantrel] {
+                              for (const VantrelPrepared* p : vantrel) benchmark::DoNotOptimize(p->Evaluate(LookupVariable));
+                            }});
   in_turns.turns.push_back({&result.prepared_own_ns_per_call, [vantrel, answers] {
                               PlayTape(*answers);
                               for (const VantrelPrepared* p : vantrel) benchmark::DoNotOptimize(p->Evaluate(TapeLookup));

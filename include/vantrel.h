@@ -269,21 +269,27 @@ VANTREL_INLINE const char* vantrel_error_text(int code) {
 }
 
 /* Records for a lookup to answer, every byte set: two answers of the same value are the
- * same bytes. */
-VANTREL_INLINE vantrel_value_t vantrel_int(int32_t i) {
+ * same bytes. Each is made of its two 8-byte halves (the record is little-endian, as the
+ * library's platforms are), which compilers hand back in registers: built byte by byte
+ * over a cleared record, GCC read it back with one wide load that had to wait for the
+ * narrow stores, some 4 ns of every lookup. */
+VANTREL_INLINE vantrel_value_t vantrel_record_of_halves_(uint64_t head, uint64_t payload) {
   vantrel_value_t v;
-  memset(&v, 0, sizeof v);
-  v.kind = VANTREL_VT_INT;
-  VANTREL_PAYLOAD_OF(v).ival = i;
+  memcpy(&v, &head, sizeof head);
+  memcpy(&VANTREL_PAYLOAD_OF(v).rval, &payload, sizeof payload);
   return v;
 }
 
+VANTREL_INLINE vantrel_value_t vantrel_int(int32_t i) {
+  uint64_t bits = 0;
+  memcpy(&bits, &i, sizeof i);
+  return vantrel_record_of_halves_(VANTREL_VT_INT, bits);
+}
+
 VANTREL_INLINE vantrel_value_t vantrel_real(double r) {
-  vantrel_value_t v;
-  memset(&v, 0, sizeof v);
-  v.kind = VANTREL_VT_REAL;
-  VANTREL_PAYLOAD_OF(v).rval = r;
-  return v;
+  uint64_t bits;
+  memcpy(&bits, &r, sizeof bits);
+  return vantrel_record_of_halves_(VANTREL_VT_REAL, bits);
 }
 
 /* Another variable's name, which the library looks up in turn (an alias, or "$deg"
