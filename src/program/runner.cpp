@@ -272,9 +272,19 @@ value_t RunIn(const EvalContext& context, const Program& program, double* reals,
   return RunIn(context, program, reals.get(), records.get());
 }
 
+// A program without steps ends at once: in its error, or in one of its own records, a
+// name resolved; as the steps end, without their frame.
+value_t ResultWithoutSteps(const EvalContext& context, const Program& program) {
+  if (program.failure() != 0) return ErrorResult({program.failure(), 0});
+  const char* const records = reinterpret_cast<const char*>(program.records());
+  return std::bit_cast<value_t>(
+      ResultOf(context, *reinterpret_cast<const value_t*>(records + program.result())));
+}
+
 }  // namespace
 
 value_t RunProgram(const EvalContext& context, const Program& program) {
+  if (program.begin() == program.end()) return ResultWithoutSteps(context, program);
   if (program.real_slots() > kInlineReals || program.record_slots() > kInlineRecords) [[unlikely]] {
     return RunWithSlotsOnHeap(context, program);
   }
