@@ -17,6 +17,9 @@ inline constexpr unsigned kMostMultipliedPower = 64;
 // is the exact power correctly rounded, but for an error of about n × 2^-104 of it before
 // the last rounding.
 inline double WholePower(double x, unsigned n) {
+  // The square is the one product, whose rounding is the exact square's: the same
+  // double as the two-part product below gives, at the cost of one multiplication.
+  if (n == 2) return x * x;
   const DoubleDouble base{x, 0.0};
   DoubleDouble power = base;
   for (unsigned bit = std::bit_floor(n) >> 1; bit != 0; bit >>= 1) {
