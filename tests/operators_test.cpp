@@ -12,6 +12,8 @@
 
 #include "eval/math_error.h"
 #include "eval/operators.h"
+#include "math/double_double.h"
+#include "math/whole_power_fma.h"
 #include "support/math_case.h"
 
 namespace vantrel::testing {
@@ -120,6 +122,30 @@ TEST(WholePowers, AreRoundedOnceLikeTheExactPower) {
     const double sign = random() % 2 ? -1.0 : 1.0;
     const double x = sign * std::ldexp(mantissa(random), exponent);
     ASSERT_EQ(Bits(Power(x, n)), Bits(CorrectlyRoundedPower(x, n))) << x << "^" << n;
+  }
+}
+#endif
+
+#if defined(VANTREL_WHOLE_POWER_WITH_FMA)
+// Where the processor has fused multiply-add, whole powers take it; the double must be the
+// one the two-part products by Veltkamp's split give, for every base and exponent.
+TEST(WholePowers, AreTheSameWithFusedMultiplyAdd) {
+  if (!kProcessorHasFma) GTEST_SKIP() << "the processor has no fused multiply-add";
+  std::mt19937_64 random(20261221);
+  for (int round = 0; round < 300000; ++round) {
+    const unsigned n = 3 + round % 62;
+    const int most_exponent = std::max(0, static_cast<int>(500 / n) - 1);
+    const int exponent = static_cast<int>(random() % (2 * most_exponent + 1)) - most_exponent;
+    // Any 52 bits of fraction, both signs.
+    const uint64_t fraction = random() & 0x800FFFFFFFFFFFFF;
+    const double x = std::ldexp(std::bit_cast<double>(fraction | 0x3FF0000000000000), exponent);
+    const DoubleDouble base{x, 0.0};
+    DoubleDouble split = base;
+    for (unsigned bit = std::bit_floor(n) >> 1; bit != 0; bit >>= 1) {
+      split = Multiply(split, split);
+      if (n & bit) split = Multiply(split, base);
+    }
+    ASSERT_EQ(Bits(WholePowerWithFma(x, n)), Bits(split.high)) << std::hexfloat << x << "^" << n;
   }
 }
 #endif

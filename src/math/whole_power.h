@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "math/double_double.h"
+#include "math/whole_power_fma.h"
 
 namespace vantrel {
 
@@ -20,6 +21,11 @@ inline double WholePower(double x, unsigned n) {
   // The square is the one product, whose rounding is the exact square's: the same
   // double as the two-part product below gives, at the cost of one multiplication.
   if (n == 2) return x * x;
+#if defined(VANTREL_WHOLE_POWER_WITH_FMA) && !defined(__FMA__)
+  // A build for processors without fused multiply-add takes it where this one has it:
+  // a third of the operations, the same double.
+  if (kProcessorHasFma) return WholePowerWithFma(x, n);
+#endif
   const DoubleDouble base{x, 0.0};
   DoubleDouble power = base;
   for (unsigned bit = std::bit_floor(n) >> 1; bit != 0; bit >>= 1) {

@@ -1,0 +1,19 @@
+// Whole powers by fused multiply-add, for a build without it on a processor with it
+// (x86-64 outside Windows). Nothing else here: the file that defines them is compiled
+// for such a processor and must share no code with the rest.
+#pragma once
+
+#if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
+#define VANTREL_WHOLE_POWER_WITH_FMA
+
+namespace vantrel {
+
+// Whether the processor has fused multiply-add; read at load, false before.
+extern const bool kProcessorHasFma;
+
+// WholePower(x, n) for n >= 3, the same double, on a processor with fused multiply-add.
+double WholePowerWithFma(double x, unsigned n);
+
+}  // namespace vantrel
+
+#endif
