@@ -4,7 +4,8 @@
 // result), and the run reads and converts them when the operation applies, in the same
 // order and with the same lookups as the evaluator. The errors of the evaluator are known
 // here too, since they depend only on the list: the program ends where the evaluator stops.
-#include <cmath>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -93,6 +94,9 @@ value_t VANTREL_CALLBACK AnswerDegreeMode(const char*) {
   answer.before = answer.recording.Take();
   return MakeInteger(answer.degrees);
 }
+
+// Read from the bits: a comparison would raise the denormal flag for a subnormal.
+bool IsNaN(double x) { return (std::bit_cast<uint64_t>(x) << 1) > (uint64_t{0x7FF0000000000000} << 1); }
 
 constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
 
@@ -262,8 +266,7 @@ class ProgramBuilder {
       results[degrees] = trial_result.rval;
     }
     if (!(before[0] == before[1])) return false;
-    if (FunctionInfoOf(op).angle == Angle::kArgument &&
-        (std::isnan(results[0]) || std::isnan(results[1]))) {
+    if (FunctionInfoOf(op).angle == Angle::kArgument && (IsNaN(results[0]) || IsNaN(results[1]))) {
       return false;
     }
     AddRaise(before[0]);

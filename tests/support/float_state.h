@@ -45,6 +45,22 @@ inline FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
   return ReadFloatState();
 }
 
+// The exception flags of both units: MXCSR's six in bits 0 to 5, the x87 status word's
+// six in bits 8 to 13.
+inline uint16_t ReadExceptionFlags() {
+  const FloatState state = ReadFloatState();
+  return static_cast<uint16_t>((state.mxcsr & 0x3F) | (state.x87_status & 0x3F) << 8);
+}
+
+// Clears the exception flags of both units, and nothing else.
+inline void ClearExceptionFlags() {
+  uint32_t mxcsr;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr &= ~0x3Fu;
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+  __asm__ __volatile__("fnclex");
+}
+
 // The x87 status word without its condition codes (bits 8 to 10 and 14), which the x86
 // calling conventions leave to the function called; the flags, the error summary and the
 // register stack's top stay.
