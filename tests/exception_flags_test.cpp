@@ -71,6 +71,13 @@ const RealOperation kRealOperations[] = {
     {"x87 denormal*4", [] { X87Operation(LDBL_TRUE_MIN, 4.0L, '*'); }, {0, kDenormal}},
 };
 
+class ExceptionFlagsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!MachineRaisesFlags()) GTEST_SKIP() << "this machine raises no exception flags";
+  }
+};
+
 ExceptionFlags RaisedBy(void (*compute)()) {
   FlagRecording recording;
   compute();
@@ -83,7 +90,7 @@ ExceptionFlags RaisedByRaising(ExceptionFlags flags) {
   return recording.Take();
 }
 
-TEST(ExceptionFlags, RaisedAgainAreThoseOfTheRealOperation) {
+TEST_F(ExceptionFlagsTest, RaisedAgainAreThoseOfTheRealOperation) {
   for (const RealOperation& operation : kRealOperations) {
     const ExceptionFlags real = RaisedBy(operation.compute);
     EXPECT_EQ(real, operation.expected) << operation.name;
@@ -91,7 +98,7 @@ TEST(ExceptionFlags, RaisedAgainAreThoseOfTheRealOperation) {
   }
 }
 
-TEST(ExceptionFlags, EveryFlagAndEveryMixIsRaisedExactlyInItsUnit) {
+TEST_F(ExceptionFlagsTest, EveryFlagAndEveryMixIsRaisedExactlyInItsUnit) {
   // Every set of the six in which an overflow or underflow comes with the inexact flag,
   // as every masked one does.
   for (uint8_t flags = 0; flags < 64; ++flags) {
@@ -105,7 +112,7 @@ TEST(ExceptionFlags, EveryFlagAndEveryMixIsRaisedExactlyInItsUnit) {
   }
 }
 
-TEST(ExceptionFlags, TakeReadsWhatWasRaisedSinceAndClearsIt) {
+TEST_F(ExceptionFlagsTest, TakeReadsWhatWasRaisedSinceAndClearsIt) {
   FlagRecording recording;
   SseOperation(1.0, 3.0, '/');
   EXPECT_EQ(recording.Take(), (ExceptionFlags{kInexact, 0}));
@@ -114,7 +121,7 @@ TEST(ExceptionFlags, TakeReadsWhatWasRaisedSinceAndClearsIt) {
   EXPECT_EQ(recording.Take(), (ExceptionFlags{0, kZeroDivide}));
 }
 
-TEST(ExceptionFlags, ARecordingGivesTheHostItsFlagsBackExactly) {
+TEST_F(ExceptionFlagsTest, ARecordingGivesTheHostItsFlagsBackExactly) {
   // The denormal flags among the host's, which fesetexceptflag would not restore.
   for (const ExceptionFlags host : {ExceptionFlags{}, ExceptionFlags{kDenormal, 0},
                                     ExceptionFlags{kDenormal | kInvalid, kDenormal},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "program/program.h"
+#include "support/float_state.h"
 
 namespace vantrel::testing {
 namespace {
@@ -47,6 +48,8 @@ const FoldingCase kCases[] = {
 };
 
 TEST(ProgramFolding, DoesWhatARunWouldGiveAlike) {
+  // The steps that raise flags are there only where the machine raised them.
+  if (!MachineRaisesFlags()) GTEST_SKIP() << "this machine raises no exception flags";
   for (const FoldingCase& folding : kCases) {
     EXPECT_EQ(Steps(folding.text), folding.steps) << folding.text;
   }

@@ -23,15 +23,15 @@ uint16_t ReadX87Status() {
 // The SSE operations in instructions of their own, so that each runs in MXCSR's unit and
 // on operands known only at run time.
 double SseDivide(double a, double b) {
-  __asm__ __volatile__("divsd %1, %0" : "+x"(a) : "x"(b));
+  __asm__ __volatile__("divsd %1, %0" : "+x"(a) : "x"(b) : "memory");
   return a;
 }
 double SseMultiply(double a, double b) {
-  __asm__ __volatile__("mulsd %1, %0" : "+x"(a) : "x"(b));
+  __asm__ __volatile__("mulsd %1, %0" : "+x"(a) : "x"(b) : "memory");
   return a;
 }
 double SseAdd(double a, double b) {
-  __asm__ __volatile__("addsd %1, %0" : "+x"(a) : "x"(b));
+  __asm__ __volatile__("addsd %1, %0" : "+x"(a) : "x"(b) : "memory");
   return a;
 }
 
@@ -93,7 +93,7 @@ ExceptionFlags FlagRecording::Take() {
   return raised;
 }
 
-void RaiseFlags(ExceptionFlags flags) {
+void RaiseEveryFlagOf(ExceptionFlags flags) {
   if (flags.sse) RaiseInSse(flags.sse);
   if (flags.x87) RaiseInX87(flags.x87);
 }

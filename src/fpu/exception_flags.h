@@ -51,6 +51,20 @@ class FlagRecording {
 // compiler cannot see, as an operation that raises them would: the inexact flag with an
 // overflow or an underflow, as every masked one raises it (in the default modes, where
 // runs compute).
-void RaiseFlags(ExceptionFlags flags);
+void RaiseEveryFlagOf(ExceptionFlags flags);
+
+// The same, with what most operations raise, MXCSR's inexact flag alone, raised inline
+// (by 1/3) in a few instructions instead of a call of some twenty. The memory clobber
+// keeps it before any call that follows, a callback among them.
+inline void RaiseFlags(ExceptionFlags flags) {
+  constexpr uint8_t kInexact = 0x20;
+  if (flags.sse == kInexact && flags.x87 == 0) [[likely]] {
+    double one = 1.0;
+    const double three = 3.0;
+    __asm__ __volatile__("divsd %1, %0" : "+x"(one) : "x"(three) : "memory");
+    return;
+  }
+  RaiseEveryFlagOf(flags);
+}
 
 }  // namespace vantrel

@@ -61,6 +61,21 @@ inline void ClearExceptionFlags() {
   __asm__ __volatile__("fnclex");
 }
 
+// Whether the machine raises the exception flags of both units: valgrind, for one, leaves
+// them clear whatever the arithmetic.
+inline bool MachineRaisesFlags() {
+  volatile double one = 1.0, three = 3.0;
+  volatile long double x87_one = 1.0L, x87_three = 3.0L;
+  ClearExceptionFlags();
+  volatile double sse_third = one / three;
+  volatile long double x87_third = x87_one / x87_three;
+  (void)sse_third;
+  (void)x87_third;
+  const uint16_t raised = ReadExceptionFlags();
+  ClearExceptionFlags();
+  return raised == 0x2020;  // the inexact flag in both units
+}
+
 // The x87 status word without its condition codes (bits 8 to 10 and 14), which the x86
 // calling conventions leave to the function called; the flags, the error summary and the
 // register stack's top stay.
