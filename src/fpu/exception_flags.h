@@ -54,14 +54,15 @@ class FlagRecording {
 void RaiseEveryFlagOf(ExceptionFlags flags);
 
 // The same, with what most operations raise, MXCSR's inexact flag alone, raised inline
-// (by 1/3) in a few instructions instead of a call of some twenty. The memory clobber
-// keeps it before any call that follows, a callback among them.
+// (by 1/3) in a few instructions instead of a call of some twenty. A volatile asm stays
+// in its place among the calls around it, a callback among them; a memory clobber would
+// only have the steps around it keep their operands in memory.
 inline void RaiseFlags(ExceptionFlags flags) {
   constexpr uint8_t kInexact = 0x20;
   if (flags.sse == kInexact && flags.x87 == 0) [[likely]] {
     double one = 1.0;
     const double three = 3.0;
-    __asm__ __volatile__("divsd %1, %0" : "+x"(one) : "x"(three) : "memory");
+    __asm__ __volatile__("divsd %1, %0" : "+x"(one) : "x"(three));
     return;
   }
   RaiseEveryFlagOf(flags);

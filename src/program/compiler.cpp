@@ -96,7 +96,9 @@ value_t VANTREL_CALLBACK AnswerDegreeMode(const char*) {
 }
 
 // Read from the bits: a comparison would raise the denormal flag for a subnormal.
-bool IsNaN(double x) { return (std::bit_cast<uint64_t>(x) << 1) > (uint64_t{0x7FF0000000000000} << 1); }
+bool IsNaN(double x) {
+  return (std::bit_cast<uint64_t>(x) << 1) > (uint64_t{0x7FF0000000000000} << 1);
+}
 
 constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
 
@@ -115,9 +117,10 @@ constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
 
 class ProgramBuilder {
  public:
-  // Room for entries + 1 steps and entries + 1 records: every entry of the list adds one
-  // step or one record (an angle function done here two steps, where its number adds
-  // none), the flags of the text's numbers a step, and an empty list a record of its own.
+  // Room for entries + 1 steps and entries + 1 records: every entry of the list adds at
+  // most one step or one record (an angle function done here two steps, and its number
+  // then none), the flags of reading the text's numbers a step, and an empty list a
+  // record of its own.
   static Program* Allocate(size_t entries) {
     const size_t steps_at = RoundUp(sizeof(Program));
     const size_t records_at = steps_at + (entries + 1) * sizeof(Step);
@@ -266,9 +269,8 @@ class ProgramBuilder {
       results[degrees] = trial_result.rval;
     }
     if (!(before[0] == before[1])) return false;
-    if (FunctionInfoOf(op).angle == Angle::kArgument && (IsNaN(results[0]) || IsNaN(results[1]))) {
-      return false;
-    }
+    const bool too_far = IsNaN(results[0]) || IsNaN(results[1]);
+    if (FunctionInfoOf(op).angle == Angle::kArgument && too_far) return false;
     AddRaise(before[0]);
     std::memcpy(&Record(operand), results, sizeof results);
     const Operand after_flags{Mode::kConstant,
