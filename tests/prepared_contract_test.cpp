@@ -278,6 +278,24 @@ TEST(PreparedFolding, RunsAsEvalWithTheSameFlags) {
   }
 }
 
+void CountMessage(void* count, const vantrel_math_message_t*) { ++*static_cast<int*>(count); }
+
+TEST(PreparedFolding, AHostsChannelGetsNoMessageFromThePreparationAndStaysInstalled) {
+  int messages = 0;
+  const vantrel_message_channel_t host{CountMessage, &messages};
+  const vantrel_message_channel_t before = vantrel_set_message_channel(host);
+  vantrel_program_t* program = nullptr;
+  vantrel_prepare("sqrt(-1)+asin(2)+0^0+1/3+exp(1)", &program);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(messages, 0);
+  vantrel_run(program, nullptr, nullptr);
+  EXPECT_EQ(messages, 3);  // the run's, as Eval's
+  vantrel_release(program);
+  const vantrel_message_channel_t installed = vantrel_set_message_channel(before);
+  EXPECT_EQ(installed.handler, host.handler);
+  EXPECT_EQ(installed.context, host.context);
+}
+
 TEST(PreparedTexts, ATextThatCannotBePreparedGivesEvalsErrorAndNoProgram) {
   for (const char* text : {"", "1+", "(1", "a b", "0x", "#", "1+2)", "((1]"}) {
     vantrel_program_t* program = reinterpret_cast<vantrel_program_t*>(&text);  // overwritten
