@@ -49,7 +49,7 @@ inline FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
 // six in bits 8 to 13.
 inline uint16_t ReadExceptionFlags() {
   const FloatState state = ReadFloatState();
-  return static_cast<uint16_t>((state.mxcsr & 0x3F) | (state.x87_status & 0x3F) << 8);
+  return static_cast<uint16_t>((state.mxcsr & 0x3Fu) | (uint32_t{state.x87_status} & 0x3Fu) << 8);
 }
 
 // Clears the exception flags of both units, and nothing else.
