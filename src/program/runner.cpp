@@ -113,9 +113,9 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   return result;
 }
 
-// An angle function of a number, done at preparation in both units: the lookup of "$deg"
-// and its reading as DegreeMode (eval/angle.cpp) makes them, then the flags the function
-// raised after it in the unit selected, and its result there.
+// An angle function of a number, done at preparation in both units: "$deg" looked up and
+// read as DegreeMode (eval/angle.cpp) reads it, then the flags the function raised after
+// the lookup in the unit answered, and its result in that unit.
 [[gnu::noinline]] double FoldedAngleStep(const EvalContext& context, const Step& step,
                                          const Places& places) {
   const bool degrees = ToInteger(context, context.lookup("$deg")) != 0;
