@@ -122,8 +122,27 @@ constexpr std::string_view kAnswerNames[] = {"",     "x",   "y",      "a",  "b",
 
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325u;
 
-// Answers lookup from the script and keeps a digest of every callback call, so that two
-// runs can be compared without storing calls that may run into the millions.
+// The exception flags of both units (MXCSR's six, then the x87 status word's six), which a
+// call leaves as its arithmetic raised them, and their clearing before a call.
+uint16_t ExceptionFlags() {
+  uint32_t mxcsr;
+  uint16_t status;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+  __asm__ __volatile__("fnstsw %0" : "=m"(status));
+  return uint16_t((mxcsr & 0x3F) | (status & 0x3F) << 8);
+}
+
+void ClearExceptionFlags() {
+  uint32_t mxcsr;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr &= ~0x3Fu;
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+  __asm__ __volatile__("fnclex");
+}
+
+// Answers lookup from the script and keeps a digest of every callback call (with the
+// flags raised before it), so that two runs can be compared without storing calls that
+// may run into the millions.
 class ScriptedHost {
  public:
   ScriptedHost(const uint8_t* script, size_t size)
@@ -132,6 +151,7 @@ class ScriptedHost {
         answer_bytes_(size ? size - 1 : 0) {}
 
   value_t Lookup(const char* name) {
+    MixFlags(ExceptionFlags());
     const std::string_view asked(name);
     if (asked != "$deg" && !IsTokenizerName(asked) && !answered_names.count(std::string(asked))) {
       NoteFailure("lookup asked for a name that neither the text nor the host gave: " +
@@ -148,6 +168,7 @@ class ScriptedHost {
   }
 
   void Assign(const char* name, const value_t& value) {
+    MixFlags(ExceptionFlags());
     const std::string_view assigned(name);
     if (!IsTokenizerName(assigned)) NoteFailure("assign got a malformed name");
     if (IsName(value)) NoteFailure("assign got a variable name as its value");
@@ -171,6 +192,10 @@ class ScriptedHost {
   }
 
   void Mix(uint8_t byte) { digest = (digest ^ byte) * 0x100000001b3u; }
+  void MixFlags(uint16_t flags) {
+    Mix(uint8_t(flags));
+    Mix(uint8_t(flags >> 8));
+  }
 
   void Record(char kind, std::string_view name, const Meaning* value) {
     Mix(uint8_t(kind));
@@ -258,6 +283,7 @@ struct Outcome {
   value_t result{};
   uint64_t calls = 0;
   uint64_t digest = 0;
+  uint16_t flags = 0;  // both units' exception flags afterwards
   std::set<Meaning> answers;
   std::string failure;
 };
@@ -270,8 +296,10 @@ Outcome RunScripted(const char* text, const vantrel_program_t* program, const ui
   current_host = &host;
   Outcome outcome;
   try {
+    ClearExceptionFlags();
     outcome.result = program ? vantrel_run(program, ScriptedLookup, ScriptedAssign)
                              : Eval(text, ScriptedLookup, ScriptedAssign);
+    outcome.flags = ExceptionFlags();
   } catch (const HostThrow& thrown) {
     outcome.threw = true;
     if (thrown.call != host.throw_at()) outcome.failure = "the host's exception came out changed";
@@ -315,7 +343,7 @@ std::string Hex(const value_t& v) {
 bool SameBytes(const value_t& a, const value_t& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The text prepared once and run like Eval, with the same script: the same 16 bytes, the
-// same callback calls and the same exception; a text that cannot be prepared gives Eval's
+// same callback calls, the same exception and the same exception flags; a text that cannot be prepared gives Eval's
 // error result.
 std::string CheckPrepared(const char* text, const Outcome& evaluated, const uint8_t* script,
                           size_t script_size) {
@@ -338,6 +366,8 @@ std::string CheckPrepared(const char* text, const Outcome& evaluated, const uint
       failure = "the prepared program made other callback calls than Eval";
     } else if (!outcome.threw && !SameBytes(outcome.result, evaluated.result)) {
       failure = "the prepared program gave " + Hex(outcome.result) + ", Eval " + Hex(evaluated.result);
+    } else if (!outcome.threw && outcome.flags != evaluated.flags) {
+      failure = "the prepared program left other exception flags than Eval";
     }
   }
   vantrel_release(program);

@@ -1,7 +1,9 @@
 // A prepared program runs as Eval evaluates its text: for every text and every host, the
 // same 16 bytes, the same callback calls with the same names and values in the same order,
-// the same math-error messages and the same exceptions; a text that cannot be prepared
-// gives Eval's error result. Every case here runs both ways and compares.
+// the same math-error messages, the same exceptions, and, with the host in the default
+// modes, the same exception flags of both units at each callback and afterwards; a text
+// that cannot be prepared gives Eval's error result. Every case here runs both ways and
+// compares.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "cases/eval_cases.h"
+#include "support/float_state.h"
 #include "support/recording_host.h"
 
 
@@ -49,40 +52,53 @@ struct Outcome {
   std::vector<std::string> calls;
   std::vector<Assignment> assignments;
   std::string messages;
+  uint16_t flags = 0;               // both units' exception flags afterwards
+  std::vector<uint16_t> flags_seen;  // and at each callback
 };
+
+// Evaluates or runs through host, with both units' exception flags cleared before.
+template <typename Call>
+Outcome Observed(RecordingHost& host, Call call) {
+  ::testing::internal::CaptureStderr();
+  ClearExceptionFlags();
+  Outcome outcome{call(), {}, {}, {}, 0, {}};
+  outcome.flags = ReadExceptionFlags();
+  outcome.messages = ::testing::internal::GetCapturedStderr();
+  outcome.calls = host.calls;
+  outcome.assignments = host.assignments;
+  outcome.flags_seen = host.flags_seen;
+  return outcome;
+}
 
 Outcome Evaluated(const std::string& text, Fixture fixture) {
   RecordingHost host;
   fixture(host);
-  ::testing::internal::CaptureStderr();
-  Outcome outcome{host.Eval(text.c_str()), {}, {}, {}};
-  outcome.messages = ::testing::internal::GetCapturedStderr();
-  outcome.calls = host.calls;
-  outcome.assignments = host.assignments;
-  return outcome;
+  return Observed(host, [&] { return host.Eval(text.c_str()); });
 }
 
 // Prepares text and runs the program twice, each run with a fresh host: the two runs must
 // agree, and the first is returned. A text that cannot be prepared gives the error result.
 Outcome Prepared(const std::string& text, Fixture fixture) {
   vantrel_program_t* program = nullptr;
+  // The preparation shows no message, of what it computes or tries, and leaves the
+  // host's flags as they were.
+  ::testing::internal::CaptureStderr();
+  const uint16_t flags_before = ReadExceptionFlags();
   const value_t preparation = vantrel_prepare(text.c_str(), &program);
-  if (!program) return Outcome{preparation, {}, {}, {}};
+  EXPECT_EQ(ReadExceptionFlags(), flags_before) << text;
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << text;
+  if (!program) return Outcome{preparation, {}, {}, {}, 0, {}};
   EXPECT_EQ(preparation.kind, VT_INT) << text;
   std::vector<Outcome> runs;
   for (int run = 0; run < 2; ++run) {
     RecordingHost host;
     fixture(host);
-    ::testing::internal::CaptureStderr();
-    Outcome outcome{host.Run(program), {}, {}, {}};
-    outcome.messages = ::testing::internal::GetCapturedStderr();
-    outcome.calls = host.calls;
-    outcome.assignments = host.assignments;
-    runs.push_back(outcome);
+    runs.push_back(Observed(host, [&] { return host.Run(program); }));
   }
   vantrel_release(program);
   EXPECT_EQ(std::memcmp(&runs[0].result, &runs[1].result, sizeof(value_t)), 0) << text;
   EXPECT_EQ(runs[0].calls, runs[1].calls) << text;
+  EXPECT_EQ(runs[0].flags, runs[1].flags) << text;
   return runs[0];
 }
 
@@ -94,6 +110,13 @@ std::string Hex(const value_t& v) {
     out += "0123456789abcdef"[bytes[i] & 15];
   }
   return out;
+}
+
+// Both units' flags as "x87 0x.. sse 0x..".
+std::string Flags(uint16_t flags) {
+  const char* const digits = "0123456789abcdef";
+  return std::string("x87 0x") + digits[flags >> 12] + digits[flags >> 8 & 15] + " sse 0x" +
+         digits[flags >> 4 & 15] + digits[flags & 15];
 }
 
 ::testing::AssertionResult RunsAsEval(const std::string& text, Fixture fixture) {
@@ -122,6 +145,15 @@ std::string Hex(const value_t& v) {
     return ::testing::AssertionFailure() << '"' << text << "\": prepared messages \""
                                          << prepared.messages << "\", Eval's \""
                                          << evaluated.messages << '"';
+  }
+  if (prepared.flags_seen != evaluated.flags_seen || prepared.flags != evaluated.flags) {
+    std::string got, expected;
+    for (const uint16_t flags : prepared.flags_seen) got += Flags(flags) + " ";
+    for (const uint16_t flags : evaluated.flags_seen) expected += Flags(flags) + " ";
+    return ::testing::AssertionFailure() << '"' << text << "\": prepared flags at the calls "
+                                         << got << "and after " << Flags(prepared.flags)
+                                         << ", Eval's " << expected << "and "
+                                         << Flags(evaluated.flags);
   }
   return ::testing::AssertionSuccess();
 }
@@ -220,6 +252,65 @@ TEST(PreparedTexts, RunAsEval) {
     EXPECT_TRUE(RunsAsEval(text, RichHost));
     EXPECT_TRUE(RunsAsEval(text, DegreeHost));
   }
+}
+
+// --- Operations of numbers done at preparation -----------------------------------------
+// Each raises its flags in the run where Eval computes it, before any later lookup; an
+// angle function looks up "$deg" as Eval does, answered here with 0, 1, names and chains.
+
+void DegreesThroughAChain(RecordingHost& host) {
+  RichHost(host);
+  host.Set("$deg", Name("chain"));  // chain, p, a: 1.5, read as the integer 1
+}
+
+void RadiansThroughAName(RecordingHost& host) {
+  RichHost(host);
+  host.Set("$deg", Name("c"));  // 0.0
+}
+
+TEST(PreparedFolding, RunsAsEvalWithTheSameFlags) {
+  const char* const texts[] = {
+      // the four operators, any result, and what the numbers' reading raises
+      "1/3", "0.1", "0.1+a", "1e308*10", "1e-308/1e10", "1e-300/1e10", "0/0", "1/0", "-1/0",
+      "5e-324*3", "5e-324+1", "5e-324*0.5", "1/3*3", "1/3+a+2/3", "a*b+1/3", "(1/3)/b",
+      // the power, the remainder and the integer division
+      "2^10", "2^0.5", "2^-2000", "0^0", "0^-1", "(-8)^(1/3)", "1e300^2", "2^1e10",
+      "7%0.5", "1e300%1e-300", "7%0", "5e-324%2", "7\\2", "1e10\\3", "-7\\0",
+      // functions of a number, with and without a message
+      "sqrt(2)", "sqrt(-1)", "curt(27)", "curt(-8)", "exp(1)", "exp(1000)", "exp(-1000)",
+      "ln(2)", "ln(0)", "log(1000)", "log(-1)", "sinh(1)", "sinh(1000)", "cosh(0.5)",
+      "tanh(0.5)", "abs(-2.5)", "int(-2.5)", "frac(2.75)", "frac(5e-324)", "fix(2.5)",
+      "fix(1e10)", "fix(-1e300)+1", "fix(0/0)",
+      // angle functions of a number, the lookup between the flags before and after it
+      "asin(0.5)", "asin(0.5)+acos(0.25)", "atan(1e300)", "sin(0.5)", "sin(5e-324)",
+      "tan(1.5)", "cos(2.41)/b", "cos(1e300)", "tan(1e16)", "sin(0/0)", "asin(2)",
+      "acos(-1.5)", "a+asin(1/3)", "sin(1/3)+a", "2/abs(3*4/5)",
+      "sin((1+2/2*3)*4^5)+cos(6*pi)", "sin(asin(0.5))", "v=asin(0.5)",
+  };
+  for (const char* text : texts) {
+    for (const Fixture fixture : {RichHost, DegreeHost, DegreesThroughAChain,
+                                  RadiansThroughAName}) {
+      EXPECT_TRUE(RunsAsEval(text, fixture));
+    }
+  }
+}
+
+void CountMessage(void* count, const vantrel_math_message_t*) { ++*static_cast<int*>(count); }
+
+TEST(PreparedFolding, AHostsChannelGetsNoMessageFromThePreparationAndStaysInstalled) {
+  int messages = 0;
+  const vantrel_message_channel_t host{CountMessage, &messages};
+  const vantrel_message_channel_t before = vantrel_set_message_channel(host);
+  vantrel_program_t* program = nullptr;
+  vantrel_prepare("sqrt(-1)+asin(2)+0^0+1/3+exp(1)", &program);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(messages, 0);
+  vantrel_run(program, nullptr, nullptr);
+  EXPECT_EQ(messages, 3);  // the run's, as Eval's
+  vantrel_release(program);
+  const vantrel_message_channel_t installed = vantrel_set_message_channel(before);
+  EXPECT_EQ(installed.handler, host.handler);
+  EXPECT_EQ(installed.context, host.context);
 }
 
 TEST(PreparedTexts, ATextThatCannotBePreparedGivesEvalsErrorAndNoProgram) {

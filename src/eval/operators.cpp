@@ -98,13 +98,17 @@ template <int kCopy>
 }  // namespace
 
 VANTREL_NO_MERGE double Power(double x, double y) { return PowerCopy<0>(x, y); }
-VANTREL_NO_MERGE double PowerPrepared(double x, double y) { return PowerCopy<1>(x, y); }
+// Out of line, also for WholePowerPrepared: inlined there, where the exponent is known to
+// be whole, the compiler left out comparisons that raise the denormal flag.
+[[gnu::noinline]] VANTREL_NO_MERGE double PowerPrepared(double x, double y) {
+  return PowerCopy<1>(x, y);
+}
 
 double WholePowerPrepared(double x, unsigned n) {
   // For a finite x of normal size PowerCopy takes the same test before WholePower.
   const double y = n;
   if (std::isnormal(x) && PowerMagnitudeBound(x, y) <= 500.0) [[likely]] return WholePower(x, n);
-  return PowerCopy<1>(x, y);
+  return PowerPrepared(x, y);
 }
 
 double Remainder(double x, double y) {

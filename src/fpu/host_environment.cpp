@@ -2,6 +2,7 @@
 // whose VT_INT and VT_ERROR are variant types: it takes only vantrel.h's prefixed names.
 #define VANTREL_NO_SHORT_NAMES
 #include "fpu/host_environment.h"
+#include "fpu/x87_environment.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -13,14 +14,6 @@ namespace {
 
 using HostModes = DefaultModesScope::HostModes;
 using namespace fpu_bits;
-
-// What fnstenv stores: the control word, the status word, the tags and where the last
-// instruction and operand were.
-struct X87Environment {
-  uint32_t control;
-  uint32_t status;
-  uint32_t rest[5];
-};
 
 bool UnmasksX87Exceptions(uint16_t x87_control) { return (x87_control & kX87Masks) != kX87Masks; }
 

@@ -4,12 +4,16 @@
 // result), and the run reads and converts them when the operation applies, in the same
 // order and with the same lookups as the evaluator. The errors of the evaluator are known
 // here too, since they depend only on the list: the program ends where the evaluator stops.
-#include <cfenv>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "eval/functions.h"
+#include "eval/message_channel.h"
+#include "eval/operators.h"
+#include "fpu/exception_flags.h"
 #include "math/whole_power.h"
 #include "parse/converter.h"
 #include "program/program.h"
@@ -47,55 +51,80 @@ bool GivesReal(Op op) {
   return op != Op::kFix && op != Op::kIntegerDivide && op != Op::kAssign;
 }
 
-// a op b for two numbers of the text, computed once here where that gives what every run
-// would compute: the result exact and neither zero, subnormal nor infinite, so that it is
-// the same in every rounding mode and a run would raise no floating-point flag.
-bool FoldExactly(Op op, double a, double b, double& result);
+// An operation of numbers of the text is done here, once, where its run would give
+// exactly what this gives: a run computes in the default modes, as a preparation does, so
+// only the math-error messages and the exception flags are left to keep. An operation
+// that shows a message stays a step of the run; the flags of one that is done here are
+// recorded and raised by the run at its place, before any later lookup could see them.
 
-// The same, with the host's exception flags as they were: the trial raises flags of its own
-// (inexact, division by zero) that the text's evaluation may never raise.
-bool FoldQuietly(Op op, double a, double b, double& result) {
-  std::fexcept_t flags;
-  std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
-  const bool folded = FoldExactly(op, a, b, result);
-  std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-  return folded;
+// A trial's message channel: it notes a message instead of showing it.
+void NoteMessage(void* shown, const vantrel_math_message_t*) { *static_cast<bool*>(shown) = true; }
+
+// One trial of an operation: its messages noted, its flags recorded, and the host's
+// channel and flags as they were afterwards.
+class Trial {
+ public:
+  Trial() : host_channel_(SetMessageChannel({NoteMessage, &shown_})) {}
+  ~Trial() { SetMessageChannel(host_channel_); }
+  Trial(const Trial&) = delete;
+  Trial& operator=(const Trial&) = delete;
+
+  bool shown() const { return shown_; }
+  FlagRecording& recording() { return recording_; }
+
+ private:
+  bool shown_ = false;
+  const vantrel_message_channel_t host_channel_;
+  FlagRecording recording_;
+};
+
+// The lookup of an angle function's trial, which answers "$deg" with the unit tried and
+// takes the flags raised before it. The lookup has no context of its own, so it finds
+// the trial's answer through the thread (initial-exec: reserved with the thread).
+struct DegreeModeAnswer {
+  FlagRecording& recording;
+  int32_t degrees;
+  ExceptionFlags before{};
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local DegreeModeAnswer* degree_mode_answer =
+    nullptr;
+
+value_t VANTREL_CALLBACK AnswerDegreeMode(const char*) {
+  DegreeModeAnswer& answer = *degree_mode_answer;
+  answer.before = answer.recording.Take();
+  return MakeInteger(answer.degrees);
 }
 
-bool FoldExactly(Op op, double a, double b, double& result) {
-  // A preparation runs in the default modes, so the exactness tests below round to nearest.
-  double error;
-  switch (op) {
-    case Op::kAdd:
-    case Op::kSubtract: {
-      if (op == Op::kSubtract) b = -b;
-      result = a + b;
-      const double b_part = result - a;  // Knuth's two-sum: the rounding error exactly
-      error = (a - (result - b_part)) + (b - b_part);
-      break;
-    }
-    case Op::kMultiply:
-      result = a * b;
-      error = std::fma(a, b, -result);
-      break;
-    case Op::kDivide:
-      result = a / b;
-      error = std::isfinite(result) ? std::fma(result, b, -a) : 0.0;
-      break;
-    default: return false;
-  }
-  return std::isnormal(result) && error == 0;
+// Read from the bits: a comparison would raise the denormal flag for a subnormal.
+bool IsNaN(double x) {
+  return (std::bit_cast<uint64_t>(x) << 1) > (uint64_t{0x7FF0000000000000} << 1);
+}
+
+constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
+
+// The run's own branches, out of line so that their arithmetic stays between the
+// recording's reads of the flags.
+[[gnu::noinline]] void ApplyUnaryOnce(Op op, const value_t& operand, value_t& result) {
+  ApplyUnaryPrepared(kTrialContext, op, operand, result);
+}
+
+[[gnu::noinline]] void ApplyBinaryOnce(Op op, const value_t& left, const value_t& right,
+                                       value_t& result) {
+  ApplyBinaryPrepared(kTrialContext, op, left, right, result);
 }
 
 }  // namespace
 
 class ProgramBuilder {
  public:
-  // Room for entries steps and entries + 1 records: every entry of the list adds one step
-  // or one record, and an empty list a record of its own.
+  // Room for entries + 1 steps and entries + 1 records: every entry of the list adds at
+  // most one step or one record (an angle function done here two steps, and its number
+  // then none), the flags of reading the text's numbers a step, and an empty list a
+  // record of its own.
   static Program* Allocate(size_t entries) {
     const size_t steps_at = RoundUp(sizeof(Program));
-    const size_t records_at = steps_at + entries * sizeof(Step);
+    const size_t records_at = steps_at + (entries + 1) * sizeof(Step);
     void* block = ::operator new(records_at + (entries + 1) * sizeof(value_t), std::nothrow);
     if (!block) return nullptr;
     auto* program = new (block) Program();
@@ -105,9 +134,12 @@ class ProgramBuilder {
   }
 
   // Follows the evaluator over list (see ApplyOperator in eval/evaluator.cpp), with room
-  // for an operand per entry in operands.
-  static void Build(Program& program, const value_t* list, size_t size, Operand* operands) {
+  // for an operand per entry in operands, after the flags that reading the text raised
+  // (its decimal numbers), which Eval raises before it evaluates.
+  static void Build(Program& program, const value_t* list, size_t size, Operand* operands,
+                    ExceptionFlags reading) {
     ProgramBuilder builder(program, operands);
+    builder.AddRaise(reading);
     for (const value_t* entry = list; entry != list + size; ++entry) {
       if (!builder.Add(*entry)) return;
     }
@@ -148,6 +180,12 @@ class ProgramBuilder {
       StoreReal(&Record(right), -AsReal(Record(right)));  // exact in every rounding mode
       return;
     }
+    if (op != Op::kNegate && right.mode == Mode::kConstant) {
+      if (FunctionInfoOf(op).angle == Angle::kNone ? FoldUnary(op, right)
+                                                   : FoldAngle(op, right, result)) {
+        return;
+      }
+    }
     const Operand none{Mode::kConstant, 0};
     if (op == Op::kNegate && right.mode != Mode::kRecordSlot) {
       right = Take(right);
@@ -171,10 +209,8 @@ class ProgramBuilder {
     Operand& result = operands_[depth_ - 1];
     StepCode code = StepCode::kAdd;
     const bool arithmetic = ArithmeticCode(op, code);
-    double folded;
-    if (arithmetic && left.mode == Mode::kConstant && right.mode == Mode::kConstant &&
-        FoldQuietly(op, AsReal(Record(left)), AsReal(Record(right)), folded)) {
-      StoreReal(&Record(left), folded);
+    if (op != Op::kAssign && left.mode == Mode::kConstant && right.mode == Mode::kConstant &&
+        FoldBinary(op, left, right)) {
       return;  // the left operand's record now holds the result
     }
     right = Take(right);
@@ -200,6 +236,77 @@ class ProgramBuilder {
     }
     code = StepCode(uint8_t(code) + 4 * uint8_t(left.mode) + uint8_t(right.mode));
     result = AddStep(code, op, left, right, true);
+  }
+
+  // The operation done here into the record of into, its flags raised by the run, unless
+  // it shows a message. compute(result) computes it.
+  template <typename Compute>
+  bool Fold(Operand into, Compute compute) {
+    value_t result = MakeInteger(0);
+    ExceptionFlags raised;
+    {
+      Trial trial;
+      compute(result);
+      raised = trial.recording().Take();
+      if (trial.shown()) return false;
+    }
+    Record(into) = result;
+    AddRaise(raised);
+    return true;
+  }
+
+  bool FoldUnary(Op op, Operand operand) {
+    return Fold(operand, [&](value_t& result) { ApplyUnaryOnce(op, Record(operand), result); });
+  }
+
+  bool FoldBinary(Op op, Operand left, Operand right) {
+    return Fold(left, [&](value_t& result) {
+      ApplyBinaryOnce(op, Record(left), Record(right), result);
+    });
+  }
+
+  // An angle function of a number, done here in both units: a step that asks for "$deg"
+  // as the function does, after the flags raised before the lookup (the same in both),
+  // and then raises those raised after it in the unit answered. A far argument of sin,
+  // cos or tan (its NaN) stays the run's, as does any operation that shows a message.
+  bool FoldAngle(Op op, Operand operand, Operand& result) {
+    double results[2];
+    ExceptionFlags before[2], after[2];
+    for (const int32_t degrees : {0, 1}) {
+      value_t trial_result;
+      Trial trial;
+      DegreeModeAnswer answer{trial.recording(), degrees};
+      degree_mode_answer = &answer;
+      ApplyUnaryOnce(op, Record(operand), trial_result);
+      degree_mode_answer = nullptr;
+      after[degrees] = trial.recording().Take();
+      before[degrees] = answer.before;
+      if (trial.shown()) return false;
+      results[degrees] = trial_result.rval;
+    }
+    if (!(before[0] == before[1])) return false;
+    const bool too_far = IsNaN(results[0]) || IsNaN(results[1]);
+    if (FunctionInfoOf(op).angle == Angle::kArgument && too_far) return false;
+    AddRaise(before[0]);
+    std::memcpy(&Record(operand), results, sizeof results);
+    const Operand after_flags{Mode::kConstant,
+                              uint32_t(after[0].Packed()) | uint32_t(after[1].Packed()) << 16};
+    result = AddStep(StepCode::kFoldedAngle, op, after_flags, operand, true);
+    return true;
+  }
+
+  // A step that raises flags, merged into the step just before when that raises flags too.
+  void AddRaise(ExceptionFlags flags) {
+    if (!flags.Any()) return;
+    if (program_.step_count_ > 0) {
+      Step& last = program_.steps_[program_.step_count_ - 1];
+      if (last.code == StepCode::kRaiseFlags) {
+        last.left |= flags.Packed();
+        return;
+      }
+    }
+    program_.steps_[program_.step_count_++] = {StepCode::kRaiseFlags, Op::kAdd, Mode::kConstant,
+                                               Mode::kConstant, flags.Packed(), 0, 0};
   }
 
   // An operand as the next step reads it: its slot is free once read (it is always the
@@ -251,11 +358,22 @@ class ProgramBuilder {
   }
 
   // Whether number, read as a real, is a whole exponent that WholePowerPrepared takes.
+  // Read from its bits: comparing or converting the double would raise flags of its own
+  // (inexact for a fraction, denormal for a subnormal), which a preparation must not.
   static bool SmallWholeExponent(const value_t& number, unsigned& exponent) {
-    const double y = AsReal(number);
-    if (!(y >= 1.0 && y <= kMostMultipliedPower) || double(unsigned(y)) != y) return false;
-    exponent = unsigned(y);
-    return true;
+    if (!(number.kind & VT_REAL)) {
+      if (number.ival < 1 || number.ival > int32_t{kMostMultipliedPower}) return false;
+      exponent = unsigned(number.ival);
+      return true;
+    }
+    const uint64_t bits = std::bit_cast<uint64_t>(number.rval);
+    const int binary_exponent = int(bits >> 52) - 1023;  // the sign bit makes it too large
+    if (binary_exponent < 0 || binary_exponent > 6) return false;
+    const uint64_t significand = (bits & 0xFFFFFFFFFFFFF) | (uint64_t{1} << 52);
+    const int fraction_bits = 52 - binary_exponent;
+    if (significand & ((uint64_t{1} << fraction_bits) - 1)) return false;
+    exponent = unsigned(significand >> fraction_bits);
+    return exponent <= kMostMultipliedPower;
   }
 
   // A number of the text as a real, as ToReal reads it.
@@ -275,8 +393,11 @@ Program* Program::Prepare(const char* text, CompileException& error) {
   error = {error_code::kOperandExpected, 0};
   if (!text) return nullptr;
   TokenBuffer buffer;
+  ExceptionFlags reading;
   try {
+    FlagRecording recording;
     if (!ParseExpressionForProgram(text, buffer, error)) return nullptr;
+    reading = recording.Take();
   } catch (const CompileException& out_of_memory) {  // the only error the converter throws
     error = out_of_memory;
     return nullptr;
@@ -289,7 +410,7 @@ Program* Program::Prepare(const char* text, CompileException& error) {
     error = ErrorAt(error_code::kOutOfMemory, text + std::strlen(text), text);
     return nullptr;
   }
-  ProgramBuilder::Build(*program, buffer.output(), entries, operands.get());
+  ProgramBuilder::Build(*program, buffer.output(), entries, operands.get(), reading);
   return program;
 }
 

@@ -44,6 +44,13 @@ enum class StepCode : uint8_t {
   kUnaryToRecord,
   kBinaryToReal,
   kBinaryToRecord,
+  // An operation of numbers done at preparation: the exception flags it raised (packed in
+  // left), raised again where it was.
+  kRaiseFlags,
+  // An angle function of a number done at preparation in both units: the lookup of "$deg",
+  // then the flags raised after it in that unit (left: radians' packed, degrees' << 16)
+  // and its result (the two, radians' first, in the record at right).
+  kFoldedAngle,
 };
 
 // One operation as the evaluator applies it: a unary op to right, a binary one to left and

@@ -3,6 +3,7 @@
 // other step goes through the evaluator's own ApplyUnary and ApplyBinary. The results, the
 // lookups and the math errors are then the evaluator's.
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "eval/functions.h"
 #include "eval/operators.h"
+#include "fpu/exception_flags.h"
 #include "program/program.h"
 #include "value/conversions.h"
 #include "value/record.h"
@@ -111,6 +113,18 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   return result;
 }
 
+// An angle function of a number, done at preparation in both units: "$deg" looked up and
+// read as DegreeMode (eval/angle.cpp) reads it, then the flags the function raised after
+// the lookup in the unit answered, and its result in that unit.
+[[gnu::noinline]] double FoldedAngleStep(const EvalContext& context, const Step& step,
+                                         const Places& places) {
+  const bool degrees = ToInteger(context, context.lookup("$deg")) != 0;
+  RaiseFlags(ExceptionFlags::Unpacked(degrees ? step.left >> 16 : step.left));
+  double results[2];
+  std::memcpy(results, places.program + step.right, sizeof results);
+  return results[degrees];
+}
+
 // Every step of one arithmetic op, one for each pair of modes: + - * / as Arithmetic in
 // eval/operators.cpp (left converted before right), ^ as ApplyBinary (the exponent first).
 #define VANTREL_OPERAND(mode, offset) \
@@ -174,8 +188,9 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
       VANTREL_SIXTEEN(VANTREL_ADDRESS, multiply, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, divide, _)
       VANTREL_SIXTEEN(VANTREL_ADDRESS, power, _) VANTREL_FOUR_ADDRESSES(negate)
       VANTREL_FOUR_ADDRESSES(function) VANTREL_FOUR_ADDRESSES(whole_power)
-      &&unary_to_real, &&unary_to_record, &&binary_to_real, &&binary_to_record};
-  static_assert(std::size(kHandlers) == size_t(StepCode::kBinaryToRecord) + 1);
+      &&unary_to_real, &&unary_to_record, &&binary_to_real, &&binary_to_record,
+      &&raise_flags, &&folded_angle};
+  static_assert(std::size(kHandlers) == size_t(StepCode::kFoldedAngle) + 1);
   double accumulator = 0;
   const Step* step = program.begin();
   const Step* const end = program.end();
@@ -217,6 +232,12 @@ binary_to_real:
   VANTREL_NEXT();
 binary_to_record:
   put_record(BinaryStep(context, *step, places, accumulator));
+  VANTREL_NEXT();
+raise_flags:
+  RaiseFlags(ExceptionFlags::Unpacked(step->left));
+  VANTREL_NEXT();
+folded_angle:
+  put_real(FoldedAngleStep(context, *step, places));
   VANTREL_NEXT();
 
 finished:

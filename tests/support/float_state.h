@@ -45,6 +45,37 @@ inline FloatState SetFloatState(uint16_t x87_control, uint32_t mxcsr) {
   return ReadFloatState();
 }
 
+// The exception flags of both units: MXCSR's six in bits 0 to 5, the x87 status word's
+// six in bits 8 to 13.
+inline uint16_t ReadExceptionFlags() {
+  const FloatState state = ReadFloatState();
+  return static_cast<uint16_t>((state.mxcsr & 0x3Fu) | (uint32_t{state.x87_status} & 0x3Fu) << 8);
+}
+
+// Clears the exception flags of both units, and nothing else.
+inline void ClearExceptionFlags() {
+  uint32_t mxcsr;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr &= ~0x3Fu;
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+  __asm__ __volatile__("fnclex");
+}
+
+// Whether the machine raises the exception flags of both units: valgrind, for one, leaves
+// them clear whatever the arithmetic.
+inline bool MachineRaisesFlags() {
+  volatile double one = 1.0, three = 3.0;
+  volatile long double x87_one = 1.0L, x87_three = 3.0L;
+  ClearExceptionFlags();
+  volatile double sse_third = one / three;
+  volatile long double x87_third = x87_one / x87_three;
+  (void)sse_third;
+  (void)x87_third;
+  const uint16_t raised = ReadExceptionFlags();
+  ClearExceptionFlags();
+  return raised == 0x2020;  // the inexact flag in both units
+}
+
 // The x87 status word without its condition codes (bits 8 to 10 and 14), which the x86
 // calling conventions leave to the function called; the flags, the error summary and the
 // register stack's top stay.

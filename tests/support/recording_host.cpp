@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/float_state.h"
+
 namespace vantrel::testing {
 
 namespace {
@@ -37,6 +39,7 @@ value_t RecordingHost::Run(const vantrel_program_t* program) {
 
 value_t RecordingHost::Lookup(const char* name) {
   RecordingHost& host = *current_host;
+  host.flags_seen.push_back(ReadExceptionFlags());  // before the host computes anything
   host.lookups.push_back(name);
   host.calls.push_back(std::string("lookup ") + name);
   const auto found = host.table_.find(name);
@@ -45,6 +48,7 @@ value_t RecordingHost::Lookup(const char* name) {
 
 void RecordingHost::Assign(const char* name, value_t value) {
   RecordingHost& host = *current_host;
+  host.flags_seen.push_back(ReadExceptionFlags());
   host.assignments.push_back({name, value});
   host.calls.push_back(std::string("assign ") + name);
 }

@@ -1,0 +1,71 @@
+// The exception flags of both units as a computation raises them: recorded once, where a
+// prepared program computes an operation of numbers ahead of its runs, and raised again
+// by each run at the place the operation had, so that the run's flags are those its
+// arithmetic would have raised.
+#pragma once
+
+#include <cstdint>
+
+namespace vantrel {
+
+// Flags of both units, each in its unit's order: invalid (bit 0), denormal operand (1),
+// division by zero (2), overflow (3), underflow (4), inexact (5).
+struct ExceptionFlags {
+  uint8_t sse = 0;  // MXCSR bits 0 to 5
+  uint8_t x87 = 0;  // the x87 status word's bits 0 to 5
+
+  bool Any() const { return (sse | x87) != 0; }
+  ExceptionFlags operator|(ExceptionFlags other) const {
+    return {uint8_t(sse | other.sse), uint8_t(x87 | other.x87)};
+  }
+  bool operator==(const ExceptionFlags&) const = default;
+
+  // Both in 16 bits, to be kept in a field of a program's step.
+  uint16_t Packed() const { return uint16_t(sse | x87 << 8); }
+  static ExceptionFlags Unpacked(uint32_t packed) {
+    return {uint8_t(packed & 0x3F), uint8_t(packed >> 8 & 0x3F)};
+  }
+};
+
+// For its lifetime, the flags of both units cleared, so that Take reads what the
+// computations since raised; at its end the flags of both as they were before, exactly:
+// MXCSR's denormal flag too, which fesetexceptflag leaves as it finds it. What is
+// recorded must be computed in calls the compiler cannot move across the recording (a
+// function of another file, or one kept out of line).
+class FlagRecording {
+ public:
+  FlagRecording();
+  ~FlagRecording();
+  FlagRecording(const FlagRecording&) = delete;
+  FlagRecording& operator=(const FlagRecording&) = delete;
+
+  // The flags raised since the recording began or since the last Take, which clears them.
+  ExceptionFlags Take();
+
+ private:
+  uint32_t mxcsr_;       // with the host's flags
+  uint16_t x87_status_;  // the same
+};
+
+// Raises flags, exactly these, each in its own unit, by arithmetic on operands the
+// compiler cannot see, as an operation that raises them would: the inexact flag with an
+// overflow or an underflow, as every masked one raises it (in the default modes, where
+// runs compute).
+void RaiseEveryFlagOf(ExceptionFlags flags);
+
+// The same, with what most operations raise, MXCSR's inexact flag alone, raised inline
+// (by 1/3) in a few instructions instead of a call of some twenty. A volatile asm stays
+// in its place among the calls around it, a callback among them; a memory clobber would
+// only have the steps around it keep their operands in memory.
+inline void RaiseFlags(ExceptionFlags flags) {
+  constexpr uint8_t kInexact = 0x20;
+  if (flags.sse == kInexact && flags.x87 == 0) [[likely]] {
+    double one = 1.0;
+    const double three = 3.0;
+    __asm__ __volatile__("divsd %1, %0" : "+x"(one) : "x"(three));
+    return;
+  }
+  RaiseEveryFlagOf(flags);
+}
+
+}  // namespace vantrel
