@@ -12,6 +12,7 @@
 #include "value/compile_exception.h"
 #include "value/context.h"
 #include "value/operation.h"
+#include "value/record.h"
 #include "vantrel.h"
 
 namespace vantrel {
@@ -102,6 +103,7 @@ class Program {
 
 // Runs program with the callbacks of context: the result, the callback calls and the math
 // errors of Eval on the program's text. A host's exception passes through.
-value_t RunProgram(const EvalContext& context, const Program& program);
+// The result comes as its two halves, in registers (see RecordHalves).
+RecordHalves RunProgram(const EvalContext& context, const Program& program);
 
 }  // namespace vantrel

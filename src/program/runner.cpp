@@ -244,7 +244,7 @@ finished:
   // As Eval ends: a name resolved, and kind and payload of the result, read where they lie
   // and handed back in registers.
   if (program.failure() != 0) [[unlikely]] {
-    return std::bit_cast<RecordHalves>(ErrorResult({program.failure(), 0}));
+    return ErrorRecord({program.failure(), 0});
   }
   const uint32_t offset = program.result();
   switch (program.result_mode()) {
@@ -276,35 +276,33 @@ finished:
 
 // The places of a run, as three arguments in registers: as one object passed by value
 // they went through memory, copied with a 16-byte load right after 8-byte stores.
-value_t RunIn(const EvalContext& context, const Program& program, double* reals,
-              value_t* records) {
-  return std::bit_cast<value_t>(
-      RunSteps(context, program, reinterpret_cast<const char*>(program.records()),
-               reinterpret_cast<char*>(reals), reinterpret_cast<char*>(records)));
+RecordHalves RunIn(const EvalContext& context, const Program& program, double* reals,
+                   value_t* records) {
+  return RunSteps(context, program, reinterpret_cast<const char*>(program.records()),
+                  reinterpret_cast<char*>(reals), reinterpret_cast<char*>(records));
 }
 
 // A program whose slots do not fit in the frame; without the memory the run gives the
 // out-of-memory error result.
-[[gnu::noinline, gnu::cold]] value_t RunWithSlotsOnHeap(const EvalContext& context,
-                                                        const Program& program) {
+[[gnu::noinline, gnu::cold]] RecordHalves RunWithSlotsOnHeap(const EvalContext& context,
+                                                             const Program& program) {
   const std::unique_ptr<double[]> reals(new (std::nothrow) double[program.real_slots()]);
   const std::unique_ptr<value_t[]> records(new (std::nothrow) value_t[program.record_slots()]);
-  if (!reals || !records) return ErrorResult({error_code::kOutOfMemory, 0});
+  if (!reals || !records) return ErrorRecord({error_code::kOutOfMemory, 0});
   return RunIn(context, program, reals.get(), records.get());
 }
 
 // A program without steps ends at once: in its error, or in one of its own records, a
 // name resolved; as the steps end, without their frame.
-value_t ResultWithoutSteps(const EvalContext& context, const Program& program) {
-  if (program.failure() != 0) return ErrorResult({program.failure(), 0});
+RecordHalves ResultWithoutSteps(const EvalContext& context, const Program& program) {
+  if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
   const char* const records = reinterpret_cast<const char*>(program.records());
-  return std::bit_cast<value_t>(
-      ResultOf(context, *reinterpret_cast<const value_t*>(records + program.result())));
+  return ResultOf(context, *reinterpret_cast<const value_t*>(records + program.result()));
 }
 
 }  // namespace
 
-value_t RunProgram(const EvalContext& context, const Program& program) {
+RecordHalves RunProgram(const EvalContext& context, const Program& program) {
   if (program.begin() == program.end()) return ResultWithoutSteps(context, program);
   if (program.real_slots() > kInlineReals || program.record_slots() > kInlineRecords) [[unlikely]] {
     return RunWithSlotsOnHeap(context, program);

@@ -60,6 +60,18 @@ inline value_t MakeValue(RecordHalves halves) {
   return std::bit_cast<value_t>(record_layout::JoinedHalves{halves.head, halves.payload});
 }
 
+// A record handed back in registers, as a function returning a value_t does on x86-64:
+// copied in word by word, which the compiler reads back as words. Joined in a vector
+// register (MakeValue) right after a call, the halves went through memory and came back
+// with one load that waited for both writes.
+inline value_t ReturnedValue(RecordHalves halves) {
+  value_t v;
+  std::memcpy(&v, &halves.head, sizeof halves.head);
+  std::memcpy(reinterpret_cast<char*>(&v) + sizeof halves.head, &halves.payload,
+              sizeof halves.payload);
+  return v;
+}
+
 // Writes a record with one 16-byte store, with no value_t in between that the compiler
 // would first build on the machine stack.
 inline void StoreRecord(value_t* to, RecordHalves halves) {
@@ -180,10 +192,12 @@ inline char ClosingBelow(const value_t& marker) { return marker.text[0]; }
 // --- Error results --------------------------------------------------------------------
 
 // The record of an expression error: kind 0x88, text "Error", the code and the position.
-inline value_t ErrorResult(const CompileException& error) {
+inline RecordHalves ErrorRecord(const CompileException& error) {
   using namespace record_layout;
-  return MakeValue({VT_KIND_ERROR, kErrorText | uint64_t{error.code} << kCodeShift |
-                                       uint64_t{error.position} << kPositionShift});
+  return {VT_KIND_ERROR, kErrorText | uint64_t{error.code} << kCodeShift |
+                             uint64_t{error.position} << kPositionShift};
 }
+
+inline value_t ErrorResult(const CompileException& error) { return MakeValue(ErrorRecord(error)); }
 
 }  // namespace vantrel
