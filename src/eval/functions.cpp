@@ -94,19 +94,13 @@ double Frac(double x) {
 // Every function but fix, of its operand already read as a real (for the angle
 // functions, before "$deg" is asked). One instance for each copy below, so that each is
 // inlined as it was before there were two.
+// The functions of no angle, whose result is x's alone.
 template <int kCopy>
-[[gnu::always_inline]] inline double FunctionOfRealCopy(const EvalContext& context, Op op,
-                                                        double x) {
+[[gnu::always_inline]] inline double PlainFunctionCopy(Op op, double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
-  if (info.angle == Angle::kArgument) {
-    return Trigonometric(op, AngleInRadians(context, x), info.routine);
-  }
   switch (op) {
     case Op::kSqrt: return Sqrt(x, info.routine);
     case Op::kCurt: return Curt(x, info.routine);
-    case Op::kAsin:
-    case Op::kAcos:
-    case Op::kAtan: return AngleOut(context, InverseTrigonometric(op, x, info.routine));
     case Op::kSinh: return Sinh(x, info.routine);
     case Op::kCosh: return Cosh(x, info.routine);
     case Op::kTanh: return std::tanh(x);
@@ -118,6 +112,21 @@ template <int kCopy>
     default:
       assert(op == Op::kFrac);  // the only function left
       return Frac(x);
+  }
+}
+
+template <int kCopy>
+[[gnu::always_inline]] inline double FunctionOfRealCopy(const EvalContext& context, Op op,
+                                                        double x) {
+  const FunctionInfo& info = FunctionInfoOf(op);
+  if (info.angle == Angle::kArgument) {
+    return Trigonometric(op, AngleInRadians(context, x), info.routine);
+  }
+  switch (op) {
+    case Op::kAsin:
+    case Op::kAcos:
+    case Op::kAtan: return AngleOut(context, InverseTrigonometric(op, x, info.routine));
+    default: return PlainFunctionCopy<kCopy>(op, x);
   }
 }
 
@@ -152,6 +161,8 @@ VANTREL_NO_MERGE bool ApplyUnary(const EvalContext& context, Op op, const value_
 VANTREL_NO_MERGE double FunctionOfRealPrepared(const EvalContext& context, Op op, double x) {
   return FunctionOfRealCopy<1>(context, op, x);
 }
+
+double PlainFunctionPrepared(Op op, double x) { return PlainFunctionCopy<1>(op, x); }
 
 VANTREL_NO_MERGE bool ApplyUnaryPrepared(const EvalContext& context, Op op,
                                          const value_t& operand, value_t& result) {

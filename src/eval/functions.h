@@ -22,4 +22,9 @@ bool ApplyUnaryPrepared(const EvalContext& context, Op op, const value_t& operan
 // for the steps of a prepared program whose operand is a real.
 double FunctionOfRealPrepared(const EvalContext& context, Op op, double x);
 
+// The same for a function of no angle (FunctionInfoOf(op).angle is Angle::kNone), which
+// asks the host nothing: without the host's context, so that a step calls it as cheaply
+// as the routine itself.
+double PlainFunctionPrepared(Op op, double x);
+
 }  // namespace vantrel

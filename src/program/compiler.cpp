@@ -197,8 +197,9 @@ class ProgramBuilder {
     if (real && right.mode != Mode::kRecordSlot) {  // a function but fix, of a real
       if (right.mode == Mode::kConstant) StoreReal(&Record(right), AsReal(Record(right)));
       right = Take(right);
-      result = AddStep(StepCode(uint8_t(StepCode::kFunction) + uint8_t(right.mode)), op, none,
-                       right, true);
+      const StepCode code = FunctionInfoOf(op).angle == Angle::kNone ? StepCode::kPlainFunction
+                                                                     : StepCode::kAngleFunction;
+      result = AddStep(StepCode(uint8_t(code) + uint8_t(right.mode)), op, none, right, true);
       return;
     }
     result = AddStep(real ? StepCode::kUnaryToReal : StepCode::kUnaryToRecord, op, none,

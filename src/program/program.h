@@ -39,9 +39,10 @@ enum class StepCode : uint8_t {
   kDivide = 48,
   kPower = 64,
   kNegate = 80,      // plus the operand's mode
-  kFunction = 84,    // every function but fix; plus the operand's mode
-  kWholePower = 88,  // plus the left operand's mode; right holds the exponent itself
-  kUnaryToReal = 92,
+  kAngleFunction = 84,  // sin, cos, tan and their inverses; plus the operand's mode
+  kPlainFunction = 88,  // every other function but fix; plus the operand's mode
+  kWholePower = 92,     // plus the left operand's mode; right holds the exponent itself
+  kUnaryToReal = 96,
   kUnaryToRecord,
   kBinaryToReal,
   kBinaryToRecord,

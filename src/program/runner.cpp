@@ -144,8 +144,10 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
     put_real(PowerPrepared(VANTREL_OPERAND((modes) / 4, left), y)); \
   }
 #define VANTREL_NEGATE(mode) put_real(-VANTREL_OPERAND((mode) % 4, right));
-#define VANTREL_FUNCTION(mode) \
+#define VANTREL_ANGLE_FUNCTION(mode) \
   put_real(FunctionOfRealPrepared(context, step->op, VANTREL_OPERAND((mode) % 4, right)));
+#define VANTREL_PLAIN_FUNCTION(mode) \
+  put_real(PlainFunctionPrepared(step->op, VANTREL_OPERAND((mode) % 4, right)));
 #define VANTREL_WHOLE_POWER(mode) \
   put_real(WholePowerPrepared(VANTREL_OPERAND((mode) % 4, left), step->right));
 
@@ -187,7 +189,8 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
       VANTREL_SIXTEEN(VANTREL_ADDRESS, add, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, subtract, _)
       VANTREL_SIXTEEN(VANTREL_ADDRESS, multiply, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, divide, _)
       VANTREL_SIXTEEN(VANTREL_ADDRESS, power, _) VANTREL_FOUR_ADDRESSES(negate)
-      VANTREL_FOUR_ADDRESSES(function) VANTREL_FOUR_ADDRESSES(whole_power)
+      VANTREL_FOUR_ADDRESSES(angle_function) VANTREL_FOUR_ADDRESSES(plain_function)
+      VANTREL_FOUR_ADDRESSES(whole_power)
       &&unary_to_real, &&unary_to_record, &&binary_to_real, &&binary_to_record,
       &&raise_flags, &&folded_angle};
   static_assert(std::size(kHandlers) == size_t(StepCode::kFoldedAngle) + 1);
@@ -213,10 +216,14 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   negate_1 : VANTREL_NEGATE(1) VANTREL_NEXT();
   negate_2 : VANTREL_NEGATE(2) VANTREL_NEXT();
   negate_3 : VANTREL_NEGATE(3) VANTREL_NEXT();
-  function_0 : VANTREL_FUNCTION(0) VANTREL_NEXT();
-  function_1 : VANTREL_FUNCTION(1) VANTREL_NEXT();
-  function_2 : VANTREL_FUNCTION(2) VANTREL_NEXT();
-  function_3 : VANTREL_FUNCTION(3) VANTREL_NEXT();
+  angle_function_0 : VANTREL_ANGLE_FUNCTION(0) VANTREL_NEXT();
+  angle_function_1 : VANTREL_ANGLE_FUNCTION(1) VANTREL_NEXT();
+  angle_function_2 : VANTREL_ANGLE_FUNCTION(2) VANTREL_NEXT();
+  angle_function_3 : VANTREL_ANGLE_FUNCTION(3) VANTREL_NEXT();
+  plain_function_0 : VANTREL_PLAIN_FUNCTION(0) VANTREL_NEXT();
+  plain_function_1 : VANTREL_PLAIN_FUNCTION(1) VANTREL_NEXT();
+  plain_function_2 : VANTREL_PLAIN_FUNCTION(2) VANTREL_NEXT();
+  plain_function_3 : VANTREL_PLAIN_FUNCTION(3) VANTREL_NEXT();
   whole_power_0 : VANTREL_WHOLE_POWER(0) VANTREL_NEXT();
   whole_power_1 : VANTREL_WHOLE_POWER(1) VANTREL_NEXT();
   whole_power_2 : VANTREL_WHOLE_POWER(2) VANTREL_NEXT();
@@ -265,7 +272,8 @@ finished:
 #undef VANTREL_DIVIDE
 #undef VANTREL_POWER
 #undef VANTREL_NEGATE
-#undef VANTREL_FUNCTION
+#undef VANTREL_ANGLE_FUNCTION
+#undef VANTREL_PLAIN_FUNCTION
 #undef VANTREL_WHOLE_POWER
 #undef VANTREL_SIXTEEN
 #undef VANTREL_HANDLER
