@@ -9,14 +9,6 @@ namespace vantrel {
 
 static_assert(LDBL_MANT_DIG == 64, "the degree conversions need 80-bit extended precision");
 
-namespace {
-
-bool DegreeMode(const EvalContext& context) {
-  return ToInteger(context, context.lookup("$deg")) != 0;
-}
-
-}  // namespace
-
 // Both products are formed in extended precision, in this order, and rounded once.
 double AngleInRadians(const EvalContext& context, double x) {
   if (!DegreeMode(context)) return x;

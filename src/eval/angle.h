@@ -3,9 +3,15 @@
 #pragma once
 
 #include "value/context.h"
+#include "value/conversions.h"
 #include "vantrel.h"
 
 namespace vantrel {
+
+// Whether the host answers "$deg" with degree mode: the one lookup of an angle function.
+inline bool DegreeMode(const EvalContext& context) {
+  return ToInteger(context, context.lookup("$deg")) != 0;
+}
 
 // An angle read as a real, in radians. Asks for "$deg" once.
 double AngleInRadians(const EvalContext& context, double x);

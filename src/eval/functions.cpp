@@ -91,10 +91,8 @@ double Frac(double x) {
   return std::fmod(x, 1.0);
 }
 
-// Every function but fix, of its operand already read as a real (for the angle
-// functions, before "$deg" is asked). One instance for each copy below, so that each is
-// inlined as it was before there were two.
-// The functions of no angle, whose result is x's alone.
+// The functions of no angle, whose result is x's alone. Each template here has one
+// instance for each copy below, so that each is inlined as it was before there were two.
 template <int kCopy>
 [[gnu::always_inline]] inline double PlainFunctionCopy(Op op, double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
@@ -115,19 +113,24 @@ template <int kCopy>
   }
 }
 
+// sin, cos and tan of an angle in the unit "$deg" selects, and their inverses giving one.
 template <int kCopy>
-[[gnu::always_inline]] inline double FunctionOfRealCopy(const EvalContext& context, Op op,
-                                                        double x) {
+[[gnu::always_inline]] inline double AngleFunctionCopy(const EvalContext& context, Op op,
+                                                       double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
   if (info.angle == Angle::kArgument) {
     return Trigonometric(op, AngleInRadians(context, x), info.routine);
   }
-  switch (op) {
-    case Op::kAsin:
-    case Op::kAcos:
-    case Op::kAtan: return AngleOut(context, InverseTrigonometric(op, x, info.routine));
-    default: return PlainFunctionCopy<kCopy>(op, x);
-  }
+  return AngleOut(context, InverseTrigonometric(op, x, info.routine));
+}
+
+// Every function but fix, of its operand already read as a real (for the angle
+// functions, before "$deg" is asked).
+template <int kCopy>
+[[gnu::always_inline]] inline double FunctionOfRealCopy(const EvalContext& context, Op op,
+                                                        double x) {
+  if (FunctionInfoOf(op).angle != Angle::kNone) return AngleFunctionCopy<kCopy>(context, op, x);
+  return PlainFunctionCopy<kCopy>(op, x);
 }
 
 template <int kCopy>
@@ -158,8 +161,8 @@ VANTREL_NO_MERGE bool ApplyUnary(const EvalContext& context, Op op, const value_
   return ApplyUnaryCopy<0>(context, op, operand, result);
 }
 
-VANTREL_NO_MERGE double FunctionOfRealPrepared(const EvalContext& context, Op op, double x) {
-  return FunctionOfRealCopy<1>(context, op, x);
+double AngleFunctionPrepared(const EvalContext& context, Op op, double x) {
+  return AngleFunctionCopy<1>(context, op, x);
 }
 
 double PlainFunctionPrepared(Op op, double x) { return PlainFunctionCopy<1>(op, x); }

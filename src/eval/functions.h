@@ -17,14 +17,11 @@ bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand, value
 bool ApplyUnaryPrepared(const EvalContext& context, Op op, const value_t& operand,
                         value_t& result);
 
-// A function other than fix (IsUnary(op), op neither kNegate nor kFix) of its operand
-// already read as a real, as ApplyUnaryPrepared applies it to an operand of that value:
-// for the steps of a prepared program whose operand is a real.
-double FunctionOfRealPrepared(const EvalContext& context, Op op, double x);
-
-// The same for a function of no angle (FunctionInfoOf(op).angle is Angle::kNone), which
-// asks the host nothing: without the host's context, so that a step calls it as cheaply
-// as the routine itself.
+// The functions of a real for the steps of a prepared program whose operand is a real, as
+// ApplyUnaryPrepared applies them to an operand of that value: an angle function
+// (FunctionInfoOf(op).angle is not Angle::kNone), which asks for "$deg", and any other
+// function but fix, which asks the host nothing and so takes no context.
+double AngleFunctionPrepared(const EvalContext& context, Op op, double x);
 double PlainFunctionPrepared(Op op, double x);
 
 }  // namespace vantrel

@@ -4,7 +4,7 @@
 // result), and the run reads and converts them when the operation applies, in the same
 // order and with the same lookups as the evaluator. The errors of the evaluator are known
 // here too, since they depend only on the list: the program ends where the evaluator stops.
-#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -94,11 +94,6 @@ value_t VANTREL_CALLBACK AnswerDegreeMode(const char*) {
   DegreeModeAnswer& answer = *degree_mode_answer;
   answer.before = answer.recording.Take();
   return MakeInteger(answer.degrees);
-}
-
-// Read from the bits: a comparison would raise the denormal flag for a subnormal.
-bool IsNaN(double x) {
-  return (std::bit_cast<uint64_t>(x) << 1) > (uint64_t{0x7FF0000000000000} << 1);
 }
 
 constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
@@ -286,7 +281,7 @@ class ProgramBuilder {
       results[degrees] = trial_result.rval;
     }
     if (!(before[0] == before[1])) return false;
-    const bool too_far = IsNaN(results[0]) || IsNaN(results[1]);
+    const bool too_far = std::isnan(results[0]) || std::isnan(results[1]);
     if (FunctionInfoOf(op).angle == Angle::kArgument && too_far) return false;
     AddRaise(before[0]);
     std::memcpy(&Record(operand), results, sizeof results);
@@ -359,22 +354,11 @@ class ProgramBuilder {
   }
 
   // Whether number, read as a real, is a whole exponent that WholePowerPrepared takes.
-  // Read from its bits: comparing or converting the double would raise flags of its own
-  // (inexact for a fraction, denormal for a subnormal), which a preparation must not.
   static bool SmallWholeExponent(const value_t& number, unsigned& exponent) {
-    if (!(number.kind & VT_REAL)) {
-      if (number.ival < 1 || number.ival > int32_t{kMostMultipliedPower}) return false;
-      exponent = unsigned(number.ival);
-      return true;
-    }
-    const uint64_t bits = std::bit_cast<uint64_t>(number.rval);
-    const int binary_exponent = int(bits >> 52) - 1023;  // the sign bit makes it too large
-    if (binary_exponent < 0 || binary_exponent > 6) return false;
-    const uint64_t significand = (bits & 0xFFFFFFFFFFFFF) | (uint64_t{1} << 52);
-    const int fraction_bits = 52 - binary_exponent;
-    if (significand & ((uint64_t{1} << fraction_bits) - 1)) return false;
-    exponent = unsigned(significand >> fraction_bits);
-    return exponent <= kMostMultipliedPower;
+    const double y = AsReal(number);
+    if (!(y >= 1.0 && y <= kMostMultipliedPower) || std::trunc(y) != y) return false;
+    exponent = unsigned(y);
+    return true;
   }
 
   // A number of the text as a real, as ToReal reads it.
@@ -393,10 +377,12 @@ class ProgramBuilder {
 Program* Program::Prepare(const char* text, CompileException& error) {
   error = {error_code::kOperandExpected, 0};
   if (!text) return nullptr;
+  // The host's flags as they were when the preparation ends, whatever its own work raised
+  // (its tests of numbers among it); what the text's reading raised is the run's to raise.
+  FlagRecording recording;
   TokenBuffer buffer;
   ExceptionFlags reading;
   try {
-    FlagRecording recording;
     if (!ParseExpressionForProgram(text, buffer, error)) return nullptr;
     reading = recording.Take();
   } catch (const CompileException& out_of_memory) {  // the only error the converter throws

@@ -1,7 +1,10 @@
-// The run of a program. The arithmetic steps compute as the evaluator's operators do, on
-// operands whose mode the program knows (the same conversions in the same order); every
-// other step goes through the evaluator's own ApplyUnary and ApplyBinary. The results, the
-// lookups and the math errors are then the evaluator's.
+// The run of a program. The arithmetic steps, the functions of a real and the powers with
+// a whole exponent of the text compute as the evaluator's branches do, on operands whose
+// mode the program knows (the same conversions in the same order); every other operation
+// goes through the evaluator's own ApplyUnary and ApplyBinary, and what the preparation
+// did itself leaves a step that raises its flags (and asks for "$deg" for an angle
+// function). The results, the lookups, the math errors and the flags are then the
+// evaluator's.
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -9,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "eval/angle.h"
 #include "eval/functions.h"
 #include "eval/operators.h"
 #include "fpu/exception_flags.h"
@@ -113,12 +117,12 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   return result;
 }
 
-// An angle function of a number, done at preparation in both units: "$deg" looked up and
-// read as DegreeMode (eval/angle.cpp) reads it, then the flags the function raised after
-// the lookup in the unit answered, and its result in that unit.
+// An angle function of a number, done at preparation in both units: "$deg" looked up as
+// the function looks it up, then the flags the function raised after the lookup in the
+// unit answered, and its result in that unit.
 [[gnu::noinline]] double FoldedAngleStep(const EvalContext& context, const Step& step,
                                          const Places& places) {
-  const bool degrees = ToInteger(context, context.lookup("$deg")) != 0;
+  const bool degrees = DegreeMode(context);
   RaiseFlags(ExceptionFlags::Unpacked(degrees ? step.left >> 16 : step.left));
   double results[2];
   std::memcpy(results, places.program + step.right, sizeof results);
@@ -145,7 +149,7 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   }
 #define VANTREL_NEGATE(mode) put_real(-VANTREL_OPERAND((mode) % 4, right));
 #define VANTREL_ANGLE_FUNCTION(mode) \
-  put_real(FunctionOfRealPrepared(context, step->op, VANTREL_OPERAND((mode) % 4, right)));
+  put_real(AngleFunctionPrepared(context, step->op, VANTREL_OPERAND((mode) % 4, right)));
 #define VANTREL_PLAIN_FUNCTION(mode) \
   put_real(PlainFunctionPrepared(step->op, VANTREL_OPERAND((mode) % 4, right)));
 #define VANTREL_WHOLE_POWER(mode) \
