@@ -30,23 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kTurnNs = 2e6;
 
-value_t Lookup(const char* name) {
-  for (const bench::Variable& variable : bench::kVariables) {
-    if (std::strcmp(name, variable.name) == 0) return vantrel_real(variable.value);
-  }
-  return vantrel_int(0);
-}
-
-// The variable of the name's first character, the rest of the name compared.
-value_t AnswerByFirstCharacter(const char* name) {
-  for (const bench::Variable& variable : bench::kVariables) {
-    if (variable.name[0] != name[0]) continue;
-    return std::strcmp(name + 1, variable.name + 1) == 0 ? vantrel_real(variable.value)
-                                                         : vantrel_int(0);
-  }
-  return vantrel_int(0);
-}
-
 // One build: its Eval, or its runs of the programs it prepared from the lines.
 class Build {
  public:
@@ -81,9 +64,9 @@ class Build {
     const Clock::time_point start = Clock::now();
     for (long pass = 0; pass < passes; ++pass) {
       if (prepared_) {
-        for (const vantrel_program_t* program : programs_) run_(program, AnswerByFirstCharacter, nullptr);
+        for (const vantrel_program_t* program : programs_) run_(program, bench::AnswerVariable, nullptr);
       } else {
-        for (const std::string& line : *lines_) eval_(line.c_str(), Lookup, nullptr);
+        for (const std::string& line : *lines_) eval_(line.c_str(), bench::LookupVariable, nullptr);
       }
     }
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();

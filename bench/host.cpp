@@ -52,28 +52,6 @@ value_t AnswerVariable(const char* name) {
   return *want == '\0' && *got == '\0' ? entry.answer : kUnknown;
 }
 
-namespace {
-
-// The lookup that records what it is asked; Eval's callbacks carry no context of their own.
-thread_local std::vector<std::array<char, 8>>* recorded = nullptr;
-
-value_t RecordingLookup(const char* name) {
-  std::array<char, 8> copy{};
-  std::strncpy(copy.data(), name, copy.size() - 1);
-  recorded->push_back(copy);
-  return LookupVariable(name);
-}
-
-}  // namespace
-
-std::vector<std::array<char, 8>> LookupsOf(const std::string& text) {
-  std::vector<std::array<char, 8>> names;
-  recorded = &names;
-  Eval(text.c_str(), RecordingLookup, nullptr);
-  recorded = nullptr;
-  return names;
-}
-
 const char* VariableList() {
   static const std::string list = [] {
     std::string names;

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <array>
-#include <string>
-#include <vector>
 
 #include "vantrel.h"
 
@@ -28,10 +26,6 @@ value_t LookupVariable(const char* name);
 // programs: the variable found by the name's first character in a table made once, the
 // rest of the name compared.
 value_t AnswerVariable(const char* name);
-
-// The names one evaluation of text looks up, in order, each as the eight bytes the
-// lookup callback receives.
-std::vector<std::array<char, 8>> LookupsOf(const std::string& text);
 
 // The names of kVariables, comma-separated, as fparser takes them.
 const char* VariableList();

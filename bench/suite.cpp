@@ -8,6 +8,7 @@
 
 #include "allocation_counter.h"
 #include "host.h"
+#include "recorded_lookups.h"
 #include "vantrel.h"
 
 namespace bench {
