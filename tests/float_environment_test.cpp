@@ -138,6 +138,31 @@ TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBack) {
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
 }
 
+// A prepared run does the same, with what its preparation computed: the flags of 1/0 and
+// 1e308*10, done at preparation, are raised by the run and dropped for the unmasking host,
+// and the flag the host had raised before the run stays raised.
+TEST_F(UnmaskedExceptions, GiveTheHostItsOwnFlagsBackAfterAPreparedRun) {
+  vantrel_program_t* program = nullptr;
+  vantrel_prepare("1/0+1e308*10+0/0", &program);
+  ASSERT_NE(program, nullptr);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_INEXACT);
+  feenableexcept(FE_DIVBYZERO);
+  const value_t result = vantrel_run(program, FixtureLookup, nullptr);
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  const int unmasked = fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(BitsOf(result.rval), 0xFFF8000000000000u);
+  EXPECT_EQ(raised, FE_INEXACT);
+  EXPECT_EQ(unmasked, FE_DIVBYZERO);
+
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(FE_UNDERFLOW);
+  vantrel_run(program, nullptr, nullptr);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT),
+            FE_UNDERFLOW | FE_DIVBYZERO | FE_OVERFLOW | FE_INEXACT | FE_INVALID);
+  vantrel_release(program);
+}
+
 // The callbacks run in the host's state, with no flag of the library's pending (fwait
 // would trap on one), and the library goes on in its own after them.
 FloatState seen_by_lookup;

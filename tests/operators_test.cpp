@@ -12,8 +12,7 @@
 
 #include "eval/math_error.h"
 #include "eval/operators.h"
-#include "math/double_double.h"
-#include "math/whole_power_fma.h"
+#include "math/whole_power.h"
 #include "support/math_case.h"
 
 namespace vantrel::testing {
@@ -122,6 +121,9 @@ TEST(WholePowers, AreRoundedOnceLikeTheExactPower) {
     const double sign = random() % 2 ? -1.0 : 1.0;
     const double x = sign * std::ldexp(mantissa(random), exponent);
     ASSERT_EQ(Bits(Power(x, n)), Bits(CorrectlyRoundedPower(x, n))) << x << "^" << n;
+    // The two-part products themselves, which a processor with fused multiply-add and
+    // the square leave out of Power.
+    ASSERT_EQ(Bits(WholePowerByParts(x, n)), Bits(CorrectlyRoundedPower(x, n))) << x << "^" << n;
   }
 }
 #endif
@@ -139,13 +141,8 @@ TEST(WholePowers, AreTheSameWithFusedMultiplyAdd) {
     // Any 52 bits of fraction, both signs.
     const uint64_t fraction = random() & 0x800FFFFFFFFFFFFF;
     const double x = std::ldexp(std::bit_cast<double>(fraction | 0x3FF0000000000000), exponent);
-    const DoubleDouble base{x, 0.0};
-    DoubleDouble split = base;
-    for (unsigned bit = std::bit_floor(n) >> 1; bit != 0; bit >>= 1) {
-      split = Multiply(split, split);
-      if (n & bit) split = Multiply(split, base);
-    }
-    ASSERT_EQ(Bits(WholePowerWithFma(x, n)), Bits(split.high)) << std::hexfloat << x << "^" << n;
+    ASSERT_EQ(Bits(WholePowerWithFma(x, n)), Bits(WholePowerByParts(x, n)))
+        << std::hexfloat << x << "^" << n;
   }
 }
 #endif

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cases/eval_cases.h"
+#include "hostile/failure_support.h"
 #include "support/float_state.h"
 #include "support/recording_host.h"
 
@@ -83,6 +84,7 @@ Outcome Prepared(const std::string& text, Fixture fixture) {
   // The preparation shows no message, of what it computes or tries, and leaves the
   // host's flags as they were.
   ::testing::internal::CaptureStderr();
+  ClearExceptionFlags();  // Eval's own flags would hide those a preparation leaked
   const uint16_t flags_before = ReadExceptionFlags();
   const value_t preparation = vantrel_prepare(text.c_str(), &program);
   EXPECT_EQ(ReadExceptionFlags(), flags_before) << text;
@@ -353,24 +355,17 @@ TEST(PreparedTexts, TheDefaultCallbacksAreEvals) {
 
 // --- Long texts ---------------------------------------------------------------------------
 
-std::string Repeated(const std::string& part, size_t times) {
-  std::string text;
-  text.reserve(part.size() * times);
-  for (size_t i = 0; i < times; ++i) text += part;
-  return text;
-}
-
 TEST(PreparedLongTexts, RunAsEval) {
   constexpr size_t kMiB = 1024 * 1024;
-  const std::string sum = Repeated("a+", kMiB / 2) + "1";
+  const std::string sum = Repeat("a+", kMiB / 2) + "1";
   EXPECT_TRUE(RunsAsEval(sum, RichHost));
-  EXPECT_TRUE(RunsAsEval(Repeated("(", 1000000) + "a" + Repeated(")", 1000000), RichHost));
-  EXPECT_TRUE(RunsAsEval(Repeated("([{", 100000) + "a" + Repeated("}])", 100000), RichHost));
-  EXPECT_TRUE(RunsAsEval(Repeated("abs(", 100000) + "b" + Repeated(")", 100000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeat("(", 1000000) + "a" + Repeat(")", 1000000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeat("([{", 100000) + "a" + Repeat("}])", 100000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeat("abs(", 100000) + "b" + Repeat(")", 100000), RichHost));
   // More intermediate results waiting at once than the run keeps in its frame, of both
   // kinds of slot.
-  EXPECT_TRUE(RunsAsEval(Repeated("(a*b)+(", 1000) + "c" + Repeated(")", 1000), RichHost));
-  EXPECT_TRUE(RunsAsEval(Repeated("(n\\2)+(", 1000) + "c" + Repeated(")", 1000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeat("(a*b)+(", 1000) + "c" + Repeat(")", 1000), RichHost));
+  EXPECT_TRUE(RunsAsEval(Repeat("(n\\2)+(", 1000) + "c" + Repeat(")", 1000), RichHost));
 }
 
 // --- Exceptions ---------------------------------------------------------------------------

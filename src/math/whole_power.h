@@ -17,15 +17,7 @@ inline constexpr unsigned kMostMultipliedPower = 64;
 // 2^500 (the caller checks both), rounding to nearest, as every call computes. The result
 // is the exact power correctly rounded, but for an error of about n × 2^-104 of it before
 // the last rounding.
-inline double WholePower(double x, unsigned n) {
-  // The square is the one product, whose rounding is the exact square's: the same
-  // double as the two-part product below gives, at the cost of one multiplication.
-  if (n == 2) return x * x;
-#if defined(VANTREL_WHOLE_POWER_WITH_FMA) && !defined(__FMA__)
-  // A build for processors without fused multiply-add takes it where this one has it:
-  // a third of the operations, the same double.
-  if (kProcessorHasFma) return WholePowerWithFma(x, n);
-#endif
+inline double WholePowerByParts(double x, unsigned n) {
   const DoubleDouble base{x, 0.0};
   DoubleDouble power = base;
   for (unsigned bit = std::bit_floor(n) >> 1; bit != 0; bit >>= 1) {
@@ -33,6 +25,19 @@ inline double WholePower(double x, unsigned n) {
     if (n & bit) power = Multiply(power, base);
   }
   return power.high;  // already high + low rounded to nearest
+}
+
+// The same, by the quickest way that gives the same double.
+inline double WholePower(double x, unsigned n) {
+  // The square is the one product, whose rounding is the exact square's: the same
+  // double as the two-part product gives, at the cost of one multiplication.
+  if (n == 2) return x * x;
+#if defined(VANTREL_WHOLE_POWER_WITH_FMA) && !defined(__FMA__)
+  // A build for processors without fused multiply-add takes it where this one has it:
+  // a third of the operations, the same double.
+  if (kProcessorHasFma) return WholePowerWithFma(x, n);
+#endif
+  return WholePowerByParts(x, n);
 }
 
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 // exceptions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -106,13 +107,35 @@ TEST(CppExpression, MovesItsProgram) {
   EXPECT_FALSE(first.ok());  // NOLINT(bugprone-use-after-move): the moved-from state
   EXPECT_EQ(first.error().error_code(), VANTREL_ERROR_OPERAND_EXPECTED);
   EXPECT_EQ(second.evaluate(PlainLookup).as_double(), 5.0);
-  vantrel::Expression third("1+");
+  // Assigned to, an expression with a program of its own gives it up (the leak checker
+  // of the sanitizer builds sees one kept), and one that had none takes the other's.
+  vantrel::Expression third("a*a");
   third = std::move(second);
   EXPECT_TRUE(third.ok());
   EXPECT_EQ(third.evaluate(PlainLookup).as_double(), 5.0);
+  vantrel::Expression fourth("1+");
+  fourth = std::move(third);
+  EXPECT_TRUE(fourth.ok());
+  EXPECT_EQ(fourth.evaluate(PlainLookup).as_double(), 5.0);
   std::vector<vantrel::Expression> column;
   for (const char* text : {"a", "a*2", "a*3"}) column.emplace_back(text);
   EXPECT_EQ(column[2].evaluate(PlainLookup).as_double(), 12.0);
+}
+
+// Each evaluation with a message list collects its own run's messages, and shows none.
+TEST(CppExpression, CollectsTheMathErrorMessagesOfEachRun) {
+  const vantrel::Expression expression("sqrt(-x) + ln(x - 1)");
+  std::vector<vantrel::MathMessage> messages;
+  ::testing::internal::CaptureStderr();
+  const vantrel::Value first = expression.evaluate([](const char*) { return 1.0; }, nullptr, messages);
+  const vantrel::Value second = expression.evaluate([](const char*) { return 4.0; }, nullptr, messages);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(std::isnan(first.as_double()));
+  EXPECT_TRUE(std::isnan(second.as_double()));
+  ASSERT_EQ(messages.size(), 3u);  // sqrt and log of the first run, sqrt of the second
+  EXPECT_EQ(messages[0].text, "sqrt: DOMAIN error");
+  EXPECT_EQ(messages[1].text, "log: SING error");
+  EXPECT_EQ(messages[2].text, "sqrt: DOMAIN error");
 }
 
 TEST(CppExpression, PassesExceptionsThrough) {

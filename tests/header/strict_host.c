@@ -29,6 +29,14 @@ int strict_host(void) {
   channel.handler = vantrel_discard_message;
   vantrel_set_message_channel(channel);
   vantrel_set_message_channel(previous);
+  vantrel_program_t* program = NULL;
+  const vantrel_value_t prepared = vantrel_prepare("x * 4", &program);
+  if (program) {
+    r = vantrel_run(program, Lookup, Assign);
+    vantrel_release(program);
+  } else {
+    r = prepared;
+  }
 #endif
 #if defined(VANTREL_NO_ANONYMOUS_MEMBERS)
   if (r.kind == VANTREL_VT_KIND_ERROR) return r.payload.error.code;

@@ -34,6 +34,11 @@ int StrictHost() {
     const vantrel::MessageScope scope(messages);
     vantrel::evaluate("ln(0)");
   }
+  vantrel::Expression prepared(std::string("q * 2"));
+  vantrel::Expression moved(std::move(prepared));
+  if (!moved.ok()) return moved.error().error_code();
+  std::cout << moved.evaluate(lookup) << moved.evaluate(variables)
+            << moved.evaluate([](const char*) { return 3; }, nullptr, messages) << '\n';
 #endif
   try {
     return a.as_integer() + static_cast<int>(b.as_double());

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "failure_support.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {
@@ -24,13 +25,7 @@ constexpr int kRounds = 200;
 const char* const kTexts[] = {"x*2+y", "chain^2", "y\\2", "sin(90)+asin(1)", "z=x+sqrt(x)",
                               "(z=x)+foo(1)", "fix(x*y)%7"};
 
-std::string ManyWaiting() {
-  std::string text;
-  for (int i = 0; i < 400; ++i) text += "(x*y)+(";
-  text += "x";
-  for (int i = 0; i < 400; ++i) text += ")";
-  return text;
-}
+std::string ManyWaiting() { return Repeat("(x*y)+(", 400) + "x" + Repeat(")", 400); }
 
 void SetUpHost(RecordingHost& host, int thread) {
   host.Set("x", Real(thread + 1.5)).Set("y", Integer(thread)).Set("chain", Name("x"));

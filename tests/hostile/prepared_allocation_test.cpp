@@ -44,6 +44,7 @@ TEST(PreparedOutOfMemory, EveryAllocationOfAPreparationMayFail) {
     vantrel_prepare(text.c_str(), &program);
     const size_t reached = AllocationsSinceArmed();
     ASSERT_NE(program, nullptr);
+    ASSERT_GT(reached, 0u);  // else the failures below would try nothing
     const value_t expected = vantrel_run(program, AnswerOne, CountAssignment);
     vantrel_release(program);
     for (size_t n = 1; n <= reached; ++n) {
