@@ -18,6 +18,7 @@ std::string Steps(const char* text) {
   Program* program = Program::Prepare(text, error);
   if (!program) return "error";
   std::string steps;
+  if (program->end()->code != StepCode::kEnd) steps = "no end step: ";
   for (const Step& step : *program) {
     steps += step.code == StepCode::kRaiseFlags    ? 'R'
              : step.code == StepCode::kFoldedAngle ? 'A'

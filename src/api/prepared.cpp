@@ -53,7 +53,7 @@ extern "C" VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* prog
   // A program without steps computes nothing (its result is a number, a name to resolve
   // or an error), so the modes it would run in do not matter: reading the control words
   // would be most of its cost.
-  if (prepared.begin() == prepared.end()) return vantrel::ReturnedValue(run(lookup, assign));
+  if (!prepared.has_steps()) return vantrel::ReturnedValue(run(lookup, assign));
   return vantrel::ReturnedValue(vantrel::RunInDefaultModes(run, lookup, assign));
 }
 

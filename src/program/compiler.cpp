@@ -4,6 +4,7 @@
 // result), and the run reads and converts them when the operation applies, in the same
 // order and with the same lookups as the evaluator. The errors of the evaluator are known
 // here too, since they depend only on the list: the program ends where the evaluator stops.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -113,13 +114,13 @@ constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
 
 class ProgramBuilder {
  public:
-  // Room for entries + 1 steps and entries + 1 records: every entry of the list adds at
+  // Room for entries + 2 steps and entries + 1 records: every entry of the list adds at
   // most one step or one record (an angle function done here two steps, and its number
-  // then none), the flags of reading the text's numbers a step, and an empty list a
-  // record of its own.
+  // then none), the flags of reading the text's numbers a step, the end a step, and an
+  // empty list a record of its own.
   static Program* Allocate(size_t entries) {
     const size_t steps_at = RoundUp(sizeof(Program));
-    const size_t records_at = steps_at + (entries + 1) * sizeof(Step);
+    const size_t records_at = steps_at + (entries + 2) * sizeof(Step);
     void* block = ::operator new(records_at + (entries + 1) * sizeof(value_t), std::nothrow);
     if (!block) return nullptr;
     auto* program = new (block) Program();
@@ -135,10 +136,12 @@ class ProgramBuilder {
                     ExceptionFlags reading) {
     ProgramBuilder builder(program, operands);
     builder.AddRaise(reading);
-    for (const value_t* entry = list; entry != list + size; ++entry) {
-      if (!builder.Add(*entry)) return;
+    if (std::all_of(list, list + size, [&builder](const value_t& entry) { return builder.Add(entry); })) {
+      builder.Finish();
     }
-    builder.Finish();
+    // Not counted among the steps: the run's last jump, to its end.
+    program.steps_[program.step_count_] = {StepCode::kEnd, Op::kAdd, Mode::kConstant,
+                                           Mode::kConstant, 0, 0, 0};
   }
 
  private:

@@ -53,6 +53,8 @@ enum class StepCode : uint8_t {
   // then the flags raised after it in that unit (left: radians' packed, degrees' << 16)
   // and its result (the two, radians' first, in the record at right).
   kFoldedAngle,
+  // After the last step: the run ends, with the program's result or failure.
+  kEnd,
 };
 
 // One operation as the evaluator applies it: a unary op to right, a binary one to left and
@@ -69,7 +71,8 @@ struct Step {
 };
 static_assert(sizeof(Step) == 16);
 
-// The steps, then the records, in one block of memory that the program owns.
+// The steps, one kEnd step after them, then the records, in one block of memory that the
+// program owns.
 class Program {
  public:
   // Reads text into a new program. Null, with error set, when text is no valid expression
@@ -78,7 +81,8 @@ class Program {
   static void Release(Program* program);
 
   const Step* begin() const { return steps_; }
-  const Step* end() const { return steps_ + step_count_; }
+  const Step* end() const { return steps_ + step_count_; }  // the kEnd step
+  bool has_steps() const { return step_count_ != 0; }
   const value_t* records() const { return records_; }
   size_t real_slots() const { return real_slots_; }
   size_t record_slots() const { return record_slots_; }

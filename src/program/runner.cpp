@@ -29,7 +29,7 @@ namespace {
 constexpr size_t kInlineReals = 256;
 constexpr size_t kInlineRecords = 64;
 
-// The rest of a name's conversion when the host answered no number, kept out of line: its
+// The rest of a name's conversion when the host answered no real, kept out of line: its
 // chain of lookups, inlined into the steps (as link-time optimisation would), had the
 // compiler copy every answer through memory with two 8-byte stores and a 16-byte load,
 // a load that waits for both stores.
@@ -60,10 +60,8 @@ template <Mode mode>
   } else if constexpr (mode == Mode::kName) {
     const auto& name = *reinterpret_cast<const value_t*>(places.program + offset);
     const RecordHalves answer = std::bit_cast<RecordHalves>(context.lookup(name.text));
-    // InterpretAsReal's first test, laid out as the likely answer.
+    // InterpretAsReal's first test, laid out as the likely answer; the rest out of line.
     if (KindOf(answer) & VT_REAL) [[likely]] return std::bit_cast<double>(answer.payload);
-    double real;
-    if (InterpretAsReal(KindOf(answer), answer.payload, real) == Meaning::kNumber) return real;
     return RealAfterAnswer(context, answer.head, answer.payload);
   } else if constexpr (mode == Mode::kReal) {
     return *reinterpret_cast<const double*>(places.reals + offset);
@@ -169,12 +167,8 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
 
 // Each handler jumps to the next one itself, so that every handler's jump is predicted
 // from its own history; one shared jump, as a switch in a loop makes, is predicted from
-// all of them.
-#define VANTREL_NEXT()                       \
-  do {                                       \
-    if (++step == end) goto finished;        \
-    goto* kHandlers[uint8_t(step->code)];    \
-  } while (false)
+// all of them. The kEnd step after the last ends the run, without a test at every step.
+#define VANTREL_NEXT() goto* kHandlers[uint8_t((++step)->code)]
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
@@ -196,11 +190,10 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
       VANTREL_FOUR_ADDRESSES(angle_function) VANTREL_FOUR_ADDRESSES(plain_function)
       VANTREL_FOUR_ADDRESSES(whole_power)
       &&unary_to_real, &&unary_to_record, &&binary_to_real, &&binary_to_record,
-      &&raise_flags, &&folded_angle};
-  static_assert(std::size(kHandlers) == size_t(StepCode::kFoldedAngle) + 1);
+      &&raise_flags, &&folded_angle, &&finished};
+  static_assert(std::size(kHandlers) == size_t(StepCode::kEnd) + 1);
   double accumulator = 0;
   const Step* step = program.begin();
-  const Step* const end = program.end();
   auto put_real = [&](double real) {
     accumulator = real;
     *reinterpret_cast<double*>(places.reals + step->result) = real;
@@ -208,7 +201,6 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   auto put_record = [&](const value_t& result) {
     *reinterpret_cast<value_t*>(places.records + step->result) = result;
   };
-  if (step == end) goto finished;
   goto* kHandlers[uint8_t(step->code)];
 
   VANTREL_SIXTEEN(VANTREL_HANDLER, add, VANTREL_ADD)
@@ -315,7 +307,7 @@ RecordHalves ResultWithoutSteps(const EvalContext& context, const Program& progr
 }  // namespace
 
 RecordHalves RunProgram(const EvalContext& context, const Program& program) {
-  if (program.begin() == program.end()) return ResultWithoutSteps(context, program);
+  if (!program.has_steps()) return ResultWithoutSteps(context, program);
   if (program.real_slots() > kInlineReals || program.record_slots() > kInlineRecords) [[unlikely]] {
     return RunWithSlotsOnHeap(context, program);
   }
