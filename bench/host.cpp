@@ -22,36 +22,34 @@ value_t LookupVariable(const char* name) {
 
 namespace {
 
-// Each first character's variable, if any: the rest of its name and its value.
+// Each first character's variable, if any, with its answer made once.
 struct Entry {
-  const char* rest = nullptr;
-  double value = 0;
+  const char* name = nullptr;
+  value_t answer{};
 };
 
 struct ByFirstCharacter {
   std::array<Entry, 256> entries{};
   ByFirstCharacter() {
     for (const Variable& variable : kVariables) {
-      entries[static_cast<unsigned char>(variable.name[0])] = {variable.name + 1, variable.value};
+      entries[static_cast<unsigned char>(variable.name[0])] = {variable.name,
+                                                               vantrel_real(variable.value)};
     }
   }
 };
 
 const ByFirstCharacter kByFirstCharacter;
+const value_t kUnknown = vantrel_int(0);
 
 }  // namespace
 
-// The answer is made from the value, not copied from a stored one: a copied record went
-// back to the caller through memory, two 8-byte loads waiting for a 16-byte store.
 value_t AnswerVariable(const char* name) {
   const Entry& entry = kByFirstCharacter.entries[static_cast<unsigned char>(name[0])];
-  if (entry.rest != nullptr) {
-    const char* want = entry.rest;
-    const char* got = name + 1;
-    while (*want != '\0' && *want == *got) ++want, ++got;
-    if (*want == '\0' && *got == '\0') return vantrel_real(entry.value);
-  }
-  return vantrel_int(0);
+  if (entry.name == nullptr) return kUnknown;
+  const char* want = entry.name + 1;
+  const char* got = name + 1;
+  while (*want != '\0' && *want == *got) ++want, ++got;
+  return *want == '\0' && *got == '\0' ? entry.answer : kUnknown;
 }
 
 const char* VariableList() {
