@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 
+#include "support/float_state.h"
 #include "vantrel.h"
 
 namespace vantrel::fuzz {
@@ -122,24 +123,6 @@ constexpr std::string_view kAnswerNames[] = {"",     "x",   "y",      "a",  "b",
 
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325u;
 
-// The exception flags of both units (MXCSR's six, then the x87 status word's six), which a
-// call leaves as its arithmetic raised them, and their clearing before a call.
-uint16_t ExceptionFlags() {
-  uint32_t mxcsr;
-  uint16_t status;
-  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-  __asm__ __volatile__("fnstsw %0" : "=m"(status));
-  return uint16_t((mxcsr & 0x3F) | (status & 0x3F) << 8);
-}
-
-void ClearExceptionFlags() {
-  uint32_t mxcsr;
-  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-  mxcsr &= ~0x3Fu;
-  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
-  __asm__ __volatile__("fnclex");
-}
-
 // Answers lookup from the script and keeps a digest of every callback call (with the
 // flags raised before it), so that two runs can be compared without storing calls that
 // may run into the millions.
@@ -151,7 +134,7 @@ class ScriptedHost {
         answer_bytes_(size ? size - 1 : 0) {}
 
   value_t Lookup(const char* name) {
-    MixFlags(ExceptionFlags());
+    MixFlags(testing::ReadExceptionFlags());
     const std::string_view asked(name);
     if (asked != "$deg" && !IsTokenizerName(asked) && !answered_names.count(std::string(asked))) {
       NoteFailure("lookup asked for a name that neither the text nor the host gave: " +
@@ -168,7 +151,7 @@ class ScriptedHost {
   }
 
   void Assign(const char* name, const value_t& value) {
-    MixFlags(ExceptionFlags());
+    MixFlags(testing::ReadExceptionFlags());
     const std::string_view assigned(name);
     if (!IsTokenizerName(assigned)) NoteFailure("assign got a malformed name");
     if (IsName(value)) NoteFailure("assign got a variable name as its value");
@@ -296,10 +279,10 @@ Outcome RunScripted(const char* text, const vantrel_program_t* program, const ui
   current_host = &host;
   Outcome outcome;
   try {
-    ClearExceptionFlags();
+    testing::ClearExceptionFlags();
     outcome.result = program ? vantrel_run(program, ScriptedLookup, ScriptedAssign)
                              : Eval(text, ScriptedLookup, ScriptedAssign);
-    outcome.flags = ExceptionFlags();
+    outcome.flags = testing::ReadExceptionFlags();
   } catch (const HostThrow& thrown) {
     outcome.threw = true;
     if (thrown.call != host.throw_at()) outcome.failure = "the host's exception came out changed";

@@ -20,8 +20,7 @@ std::ostream& operator<<(std::ostream& out, const ExceptionFlags& flags) {
 namespace testing {
 namespace {
 
-constexpr uint8_t kInvalid = 0x01, kDenormal = 0x02, kZeroDivide = 0x04, kOverflow = 0x08,
-                  kUnderflow = 0x10, kInexact = 0x20;
+using namespace exception_flag;
 
 // Operands and results in memory the compiler must read and write, so that each
 // operation runs where it stands, between the recording's reads.

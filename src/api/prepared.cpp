@@ -46,14 +46,18 @@ extern "C" VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* prog
                                                    vantrel_assign_t assign) {
   if (!program) return vantrel::ErrorResult({vantrel::error_code::kOperandExpected, 0});
   const Program& prepared = *ProgramOf(program);
-  const auto run = [&prepared](vantrel_lookup_t l, vantrel_assign_t a) {
-    const vantrel::EvalContext context{l ? l : vantrel::DefaultLookup, a ? a : vantrel::DefaultAssign};
-    return vantrel::RunProgram(context, prepared);
+  const auto context = [](vantrel_lookup_t l, vantrel_assign_t a) {
+    return vantrel::EvalContext{l ? l : vantrel::DefaultLookup, a ? a : vantrel::DefaultAssign};
   };
   // A program without steps computes nothing (its result is a number, a name to resolve
   // or an error), so the modes it would run in do not matter: reading the control words
   // would be most of its cost.
-  if (!prepared.has_steps()) return vantrel::ReturnedValue(run(lookup, assign));
+  if (!prepared.has_steps()) {
+    return vantrel::ReturnedValue(vantrel::ResultWithoutSteps(context(lookup, assign), prepared));
+  }
+  const auto run = [&prepared, context](vantrel_lookup_t l, vantrel_assign_t a) {
+    return vantrel::RunProgram(context(l, a), prepared);
+  };
   return vantrel::ReturnedValue(vantrel::RunInDefaultModes(run, lookup, assign));
 }
 

@@ -8,9 +8,8 @@ namespace vantrel {
 
 namespace {
 
-constexpr uint8_t kInvalid = 0x01, kDenormal = 0x02, kZeroDivide = 0x04, kOverflow = 0x08,
-                  kUnderflow = 0x10, kInexact = 0x20;
-constexpr uint32_t kFlagBits = 0x3F;
+using namespace exception_flag;
+constexpr uint32_t kFlagBits = kAll;
 // The x87 status word's flags with the stack fault and both error summaries (7 and 15).
 constexpr uint16_t kX87FlagsAndSummary = 0x80FF;
 

@@ -8,22 +8,29 @@
 
 namespace vantrel {
 
-// Flags of both units, each in its unit's order: invalid (bit 0), denormal operand (1),
-// division by zero (2), overflow (3), underflow (4), inexact (5).
+// The six flags, in the same bits in both units' words.
+namespace exception_flag {
+inline constexpr uint8_t kInvalid = 0x01;
+inline constexpr uint8_t kDenormal = 0x02;  // a denormal operand
+inline constexpr uint8_t kZeroDivide = 0x04;
+inline constexpr uint8_t kOverflow = 0x08;
+inline constexpr uint8_t kUnderflow = 0x10;
+inline constexpr uint8_t kInexact = 0x20;
+inline constexpr uint8_t kAll = 0x3F;
+}  // namespace exception_flag
+
+// Flags of both units, each in its unit's bits (exception_flag).
 struct ExceptionFlags {
   uint8_t sse = 0;  // MXCSR bits 0 to 5
   uint8_t x87 = 0;  // the x87 status word's bits 0 to 5
 
   bool Any() const { return (sse | x87) != 0; }
-  ExceptionFlags operator|(ExceptionFlags other) const {
-    return {uint8_t(sse | other.sse), uint8_t(x87 | other.x87)};
-  }
   bool operator==(const ExceptionFlags&) const = default;
 
   // Both in 16 bits, to be kept in a field of a program's step.
   uint16_t Packed() const { return uint16_t(sse | x87 << 8); }
   static ExceptionFlags Unpacked(uint32_t packed) {
-    return {uint8_t(packed & 0x3F), uint8_t(packed >> 8 & 0x3F)};
+    return {uint8_t(packed & exception_flag::kAll), uint8_t(packed >> 8 & exception_flag::kAll)};
   }
 };
 
@@ -58,8 +65,7 @@ void RaiseEveryFlagOf(ExceptionFlags flags);
 // in its place among the calls around it, a callback among them; a memory clobber would
 // only have the steps around it keep their operands in memory.
 inline void RaiseFlags(ExceptionFlags flags) {
-  constexpr uint8_t kInexact = 0x20;
-  if (flags.sse == kInexact && flags.x87 == 0) [[likely]] {
+  if (flags.sse == exception_flag::kInexact && flags.x87 == 0) [[likely]] {
     double one = 1.0;
     const double three = 3.0;
     __asm__ __volatile__("divsd %1, %0" : "+x"(one) : "x"(three));

@@ -4,7 +4,6 @@
 // result), and the run reads and converts them when the operation applies, in the same
 // order and with the same lookups as the evaluator. The errors of the evaluator are known
 // here too, since they depend only on the list: the program ends where the evaluator stops.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -136,9 +135,9 @@ class ProgramBuilder {
                     ExceptionFlags reading) {
     ProgramBuilder builder(program, operands);
     builder.AddRaise(reading);
-    if (std::all_of(list, list + size, [&builder](const value_t& entry) { return builder.Add(entry); })) {
-      builder.Finish();
-    }
+    const value_t* entry = list;
+    while (entry != list + size && builder.Add(*entry)) ++entry;
+    if (entry == list + size) builder.Finish();
     // Not counted among the steps: the run's last jump, to its end.
     program.steps_[program.step_count_] = {StepCode::kEnd, Op::kAdd, Mode::kConstant,
                                            Mode::kConstant, 0, 0, 0};

@@ -106,9 +106,13 @@ class Program {
   uint8_t failure_ = 0;
 };
 
-// Runs program with the callbacks of context: the result, the callback calls and the math
-// errors of Eval on the program's text. A host's exception passes through.
-// The result comes as its two halves, in registers (see RecordHalves).
+// Runs program, which has steps, with the callbacks of context: the result, the callback
+// calls and the math errors of Eval on the program's text. A host's exception passes
+// through. The result comes as its two halves, in registers (see RecordHalves).
 RecordHalves RunProgram(const EvalContext& context, const Program& program);
+
+// The same for a program without steps, which computes nothing: its error, or one of its
+// own records, a name resolved.
+RecordHalves ResultWithoutSteps(const EvalContext& context, const Program& program);
 
 }  // namespace vantrel

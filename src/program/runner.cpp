@@ -296,18 +296,15 @@ RecordHalves RunIn(const EvalContext& context, const Program& program, double* r
   return RunIn(context, program, reals.get(), records.get());
 }
 
-// A program without steps ends at once: in its error, or in one of its own records, a
-// name resolved; as the steps end, without their frame.
+}  // namespace
+
 RecordHalves ResultWithoutSteps(const EvalContext& context, const Program& program) {
-  if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
+  if (program.failure() != 0) [[unlikely]] return ErrorRecord({program.failure(), 0});
   const char* const records = reinterpret_cast<const char*>(program.records());
   return ResultOf(context, *reinterpret_cast<const value_t*>(records + program.result()));
 }
 
-}  // namespace
-
 RecordHalves RunProgram(const EvalContext& context, const Program& program) {
-  if (!program.has_steps()) return ResultWithoutSteps(context, program);
   if (program.real_slots() > kInlineReals || program.record_slots() > kInlineRecords) [[unlikely]] {
     return RunWithSlotsOnHeap(context, program);
   }
