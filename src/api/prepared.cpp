@@ -41,24 +41,38 @@ extern "C" VANTREL_API vantrel_value_t vantrel_prepare(const char* expression,
   return vantrel::RunInDefaultModes(prepare, nullptr, nullptr);
 }
 
-extern "C" VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* program,
-                                                   vantrel_lookup_t lookup,
-                                                   vantrel_assign_t assign) {
-  if (!program) return vantrel::ErrorResult({vantrel::error_code::kOperandExpected, 0});
+namespace {
+
+vantrel::EvalContext ContextOf(vantrel_lookup_t lookup, vantrel_assign_t assign) {
+  return {lookup ? lookup : vantrel::DefaultLookup, assign ? assign : vantrel::DefaultAssign};
+}
+
+// Out of line, so that every way's record reaches vantrel_run as two words in registers.
+[[gnu::noinline]] vantrel::RecordHalves Run(const vantrel_program_t* program,
+                                            vantrel_lookup_t lookup, vantrel_assign_t assign) {
+  if (!program) return vantrel::ErrorRecord({vantrel::error_code::kOperandExpected, 0});
   const Program& prepared = *ProgramOf(program);
-  const auto context = [](vantrel_lookup_t l, vantrel_assign_t a) {
-    return vantrel::EvalContext{l ? l : vantrel::DefaultLookup, a ? a : vantrel::DefaultAssign};
-  };
   // A program without steps computes nothing (its result is a number, a name to resolve
   // or an error), so the modes it would run in do not matter: reading the control words
   // would be most of its cost.
   if (!prepared.has_steps()) {
-    return vantrel::ReturnedValue(vantrel::ResultWithoutSteps(context(lookup, assign), prepared));
+    return vantrel::ResultWithoutSteps(ContextOf(lookup, assign), prepared);
   }
-  const auto run = [&prepared, context](vantrel_lookup_t l, vantrel_assign_t a) {
-    return vantrel::RunProgram(context(l, a), prepared);
+  const auto run = [&prepared](vantrel_lookup_t l, vantrel_assign_t a) {
+    return vantrel::RunProgram(ContextOf(l, a), prepared);
   };
-  return vantrel::ReturnedValue(vantrel::RunInDefaultModes(run, lookup, assign));
+  return vantrel::RunInDefaultModes(run, lookup, assign);
+}
+
+}  // namespace
+
+// The ways of a run join while the record is still two words in registers: joined as
+// records, the compiler merged them in a vector register, which it filled by storing two
+// words and reading them back with one load that waited for both stores.
+extern "C" VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* program,
+                                                   vantrel_lookup_t lookup,
+                                                   vantrel_assign_t assign) {
+  return vantrel::ReturnedValue(Run(program, lookup, assign));
 }
 
 extern "C" VANTREL_API void vantrel_release(vantrel_program_t* program) {
