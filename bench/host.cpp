@@ -22,9 +22,11 @@ value_t LookupVariable(const char* name) {
 
 namespace {
 
-// Each first character's variable, if any, with its answer made once.
+// Each first character's variable, if any: its second character (a NUL for a name of one)
+// and its answer made once. Every name of kVariables has one or two characters.
 struct Entry {
-  const char* name = nullptr;
+  bool used = false;
+  char second = '\0';
   value_t answer{};
 };
 
@@ -32,24 +34,37 @@ struct ByFirstCharacter {
   std::array<Entry, 256> entries{};
   ByFirstCharacter() {
     for (const Variable& variable : kVariables) {
-      entries[static_cast<unsigned char>(variable.name[0])] = {variable.name,
+      entries[static_cast<unsigned char>(variable.name[0])] = {true, variable.name[1],
                                                                vantrel_real(variable.value)};
     }
   }
 };
+
+// What the table relies on: names of one or two characters, no two with the same first.
+constexpr bool NamesFitTheTable() {
+  for (size_t i = 0; i < kVariables.size(); ++i) {
+    const char* name = kVariables[i].name;
+    if (name[0] == '\0' || (name[1] != '\0' && name[2] != '\0')) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (kVariables[j].name[0] == name[0]) return false;
+    }
+  }
+  return true;
+}
+static_assert(NamesFitTheTable());
 
 const ByFirstCharacter kByFirstCharacter;
 const value_t kUnknown = vantrel_int(0);
 
 }  // namespace
 
+// The second character, and a third only after a second, compared without a loop: with a
+// loop over the rest of the name the prepared turns timed some 3 % slower.
 value_t AnswerVariable(const char* name) {
   const Entry& entry = kByFirstCharacter.entries[static_cast<unsigned char>(name[0])];
-  if (entry.name == nullptr) return kUnknown;
-  const char* want = entry.name + 1;
-  const char* got = name + 1;
-  while (*want != '\0' && *want == *got) ++want, ++got;
-  return *want == '\0' && *got == '\0' ? entry.answer : kUnknown;
+  if (!entry.used || name[1] != entry.second) return kUnknown;
+  if (entry.second != '\0' && name[2] != '\0') return kUnknown;
+  return entry.answer;
 }
 
 const char* VariableList() {
