@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OLD.so NEW.so CORPUS... [--rounds=N] [--prepared]\n", argv[0]);
     return EXIT_FAILURE;
   }
+  if (!bench::FastHostAgrees()) {
+    std::fprintf(stderr, "the fast host answers otherwise than the searching one\n");
+    return EXIT_FAILURE;
+  }
   Build builds[2] = {Build(args[0], prepared), Build(args[1], prepared)};
   for (size_t c = 2; c < args.size(); ++c) {
     bench::Corpus corpus;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -65,6 +66,16 @@ value_t AnswerVariable(const char* name) {
   if (!entry.used || name[1] != entry.second) return kUnknown;
   if (entry.second != '\0' && name[2] != '\0') return kUnknown;
   return entry.answer;
+}
+
+bool FastHostAgrees() {
+  std::vector<std::string> names = {"", "$deg", "p", "pix", "pj", "ab", "e3", "xx"};
+  for (const Variable& variable : kVariables) names.emplace_back(variable.name);
+  for (const std::string& name : names) {
+    const value_t fast = AnswerVariable(name.c_str()), searched = LookupVariable(name.c_str());
+    if (std::memcmp(&fast, &searched, sizeof fast) != 0) return false;
+  }
+  return true;
 }
 
 const char* VariableList() {

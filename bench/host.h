@@ -27,6 +27,10 @@ value_t LookupVariable(const char* name);
 // rest of the name compared.
 value_t AnswerVariable(const char* name);
 
+// Whether AnswerVariable answers as LookupVariable does, byte for byte, for every variable
+// and for names that come close to one: a benchmark that times it checks this first.
+bool FastHostAgrees();
+
 // The names of kVariables, comma-separated, as fparser takes them.
 const char* VariableList();
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "host.h"
 #include "long_expressions.h"
 #include "report.h"
 #include "suite.h"
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  if (!bench::FastHostAgrees()) {
+    std::cerr << "the fast host answers otherwise than the searching one\n";
+    return 2;
+  }
 
   bench::Suite suite(options.min_time_given ? 0 : kDefaultMinTime);
   bench::Corpus corpus;

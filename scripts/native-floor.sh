@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 python3 "$root/bench/native_floor/translate.py" "$root/bench/corpus.txt" "$@" >"$out/lines.cpp"
-${CXX:-c++} -std=c++20 -O2 -I"$root/include" -I"$root/bench" -I"$root/bench/native_floor" \
+${CXX:-c++} -std=c++20 -O2 -I"$root/include" -I"$root/src" -I"$root/bench" -I"$root/bench/native_floor" \
   "$root/bench/native_floor/native_floor.cpp" "$out/lines.cpp" "$root/bench/host.cpp" \
   -lfparser -o "$out/native_floor"
 "$out/native_floor"

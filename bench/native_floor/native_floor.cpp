@@ -108,6 +108,10 @@ int main(int argc, char** argv) {
       return EXIT_FAILURE;
     }
   }
+  if (!bench::FastHostAgrees()) {
+    std::fprintf(stderr, "the fast host answers otherwise than the searching one\n");
+    return EXIT_FAILURE;
+  }
   native_floor::host_lookup = bench::AnswerVariable;
   std::vector<std::string> names;
   std::vector<Corpus> corpora;

@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 
+#include "fpu/host_environment.h"
 #include "vantrel.h"
 
 namespace native_floor {
@@ -31,15 +31,9 @@ inline double Angle(double (*function)(double), double x) {
   return in_degrees ? function(x * (M_PI / 180)) : function(x);
 }
 
-// Both control words read and tested in one comparison, as a run tests them.
+// The test of both control words that a run makes, the library's own.
 inline void CheckModes() {
-  uint16_t x87;
-  uint32_t mxcsr;
-  __asm__ __volatile__("fnstcw %0" : "=m"(x87));
-  __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-  if ((uint32_t(x87 & 0x0F3F) | (mxcsr & 0xFFC0) << 16) != (0x033Fu | 0x1F80u << 16)) {
-    InOtherModes();
-  }
+  if (!vantrel::HostUsesDefaultModes()) [[unlikely]] InOtherModes();
 }
 
 // One line of a corpus, translated without and with the test of the modes.

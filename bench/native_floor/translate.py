@@ -44,19 +44,19 @@ class Translation:
         self.code.append(f'  [[maybe_unused]] const double {name} = {expression};')
         return name
 
-    def sum(self):
-        left = self.product()
-        while self.peek() in ('+', '-'):
+    def left_to_right(self, operators, operand):
+        """One level of left-associative binary operators over operand's level."""
+        left = operand()
+        while self.peek() in operators:
             op = self.take()
-            left = self.emit(f'{left} {op} {self.product()}')
+            left = self.emit(f'{left} {op} {operand()}')
         return left
 
+    def sum(self):
+        return self.left_to_right(('+', '-'), self.product)
+
     def product(self):
-        left = self.prefixed()
-        while self.peek() in ('*', '/'):
-            op = self.take()
-            left = self.emit(f'{left} {op} {self.prefixed()}')
-        return left
+        return self.left_to_right(('*', '/'), self.prefixed)
 
     def prefixed(self):
         if self.peek() == '-':

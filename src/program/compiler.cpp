@@ -173,32 +173,33 @@ class ProgramBuilder {
 
   void AddUnary(Op op, Operand right) {
     Operand& result = operands_[depth_ - 1];
-    if (op == Op::kNegate && right.mode == Mode::kConstant) {
-      StoreReal(&Record(right), -AsReal(Record(right)));  // exact in every rounding mode
-      return;
-    }
-    if (op != Op::kNegate && right.mode == Mode::kConstant) {
-      if (FunctionInfoOf(op).angle == Angle::kNone ? FoldUnary(op, right)
-                                                   : FoldAngle(op, right, result)) {
+    const Operand none{Mode::kConstant, 0};
+    if (op == Op::kNegate) {
+      if (right.mode == Mode::kConstant) {
+        StoreReal(&Record(right), -AsReal(Record(right)));  // exact in every rounding mode
+        return;
+      }
+      if (right.mode != Mode::kRecordSlot) {
+        right = Take(right);
+        result = AddStep(StepCode(uint8_t(StepCode::kNegate) + uint8_t(right.mode)), op, none,
+                         right, true);
+        return;
+      }
+    } else {
+      const bool angle = FunctionInfoOf(op).angle != Angle::kNone;
+      if (right.mode == Mode::kConstant &&
+          (angle ? FoldAngle(op, right, result) : FoldUnary(op, right))) {
+        return;
+      }
+      if (GivesReal(op) && right.mode != Mode::kRecordSlot) {  // a function but fix, of a real
+        if (right.mode == Mode::kConstant) StoreReal(&Record(right), AsReal(Record(right)));
+        right = Take(right);
+        const StepCode code = angle ? StepCode::kAngleFunction : StepCode::kPlainFunction;
+        result = AddStep(StepCode(uint8_t(code) + uint8_t(right.mode)), op, none, right, true);
         return;
       }
     }
-    const Operand none{Mode::kConstant, 0};
-    if (op == Op::kNegate && right.mode != Mode::kRecordSlot) {
-      right = Take(right);
-      result = AddStep(StepCode(uint8_t(StepCode::kNegate) + uint8_t(right.mode)), op, none,
-                       right, true);
-      return;
-    }
     const bool real = GivesReal(op);
-    if (real && right.mode != Mode::kRecordSlot) {  // a function but fix, of a real
-      if (right.mode == Mode::kConstant) StoreReal(&Record(right), AsReal(Record(right)));
-      right = Take(right);
-      const StepCode code = FunctionInfoOf(op).angle == Angle::kNone ? StepCode::kPlainFunction
-                                                                     : StepCode::kAngleFunction;
-      result = AddStep(StepCode(uint8_t(code) + uint8_t(right.mode)), op, none, right, true);
-      return;
-    }
     result = AddStep(real ? StepCode::kUnaryToReal : StepCode::kUnaryToRecord, op, none,
                      Take(right), real);
   }
