@@ -80,11 +80,14 @@ char ClosingFor(char opening) {
 // through memory.
 #define VANTREL_STEP [[gnu::always_inline]] inline
 
-class Converter {
+// kNotesOffsets: every operator token carries the offset of its text (WithTextOffset), for
+// the explanation of an error; the copies of Eval and of the preparation leave it out.
+template <bool kNotesOffsets>
+class BasicConverter {
  public:
   enum class State : uint8_t { kOperandDue, kOperatorDue, kFinished, kFailed };
 
-  Converter(const char* text, TokenBuffer& buffer, CompileException& error)
+  BasicConverter(const char* text, TokenBuffer& buffer, CompileException& error)
       : text_(text), cursor_(text), buffer_(buffer), error_(error), lists_(buffer.Begin()) {}
 
   // Each character is classified once, in the state that knows what it may be.
@@ -117,7 +120,7 @@ class Converter {
       return State::kOperandDue;
     }
     if (c == '-') {
-      PushOperator(kNegateToken);
+      PushOperator(kNegateToken, cursor_);
       ++cursor_;
       return State::kOperandDue;
     }
@@ -139,12 +142,13 @@ class Converter {
   // brackets, which takes the operand that follows. A name that is no built-in function
   // fails only when it is applied.
   VANTREL_STEP State ReadNameOperand() {
+    const char* const start = cursor_;
     const NameLexeme name = ReadName(cursor_);
     cursor_ = SkipBlanks(name.end);
     const FunctionInfo* function = FindFunction(name.word);
     if (*cursor_ == '(' || function) {
       const Op op = function ? function->op : Op::kUnknownFunction;
-      PushOperator(OperatorToken(name.word, op, 1, kPrecedenceFunction));
+      PushOperator(OperatorToken(name.word, op, 1, kPrecedenceFunction), start);
       return State::kOperandDue;
     }
     PlaceOperand(NameToken(name.word));
@@ -164,7 +168,7 @@ class Converter {
     const char c = *cursor_;
     const uint8_t classes = ClassOf(c);
     if (classes & kOperator) {
-      PushOperator(kBinaryTokenByChar[uint8_t(c)]);
+      PushOperator(kBinaryTokenByChar[uint8_t(c)], cursor_);
       ++cursor_;
       return State::kOperandDue;
     }
@@ -214,8 +218,10 @@ class Converter {
   }
 
   // Whatever binds at least as tightly goes to the output first (left grouping), and so
-  // does an operand that waited for its bracket; the level's marker stops the search.
-  VANTREL_STEP void PushOperator(RecordHalves token) {
+  // does an operand that waited for its bracket; the level's marker stops the search. at
+  // is where the token's text begins.
+  VANTREL_STEP void PushOperator(RecordHalves token, const char* at) {
+    if constexpr (kNotesOffsets) token = WithTextOffset(token, size_t(at - text_));
     const uint8_t rank = RankOf(token);
     while (RankOf(*lists_.top) <= rank) MoveToOutput();
     MakeRoom();
@@ -263,9 +269,15 @@ class Converter {
   TokenBuffer::Cursor lists_;
 };
 
+using Converter = BasicConverter<false>;
+
 #undef VANTREL_STEP
 
 }  // namespace
+
+bool ParseExpressionNotingOffsets(const char* text, TokenBuffer& buffer, CompileException& error) {
+  return BasicConverter<true>(text, buffer, error).Run();
+}
 
 namespace {
 
