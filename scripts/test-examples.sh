@@ -11,21 +11,11 @@
 # and removed at the end. Nothing is fetched from the network.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-if [[ $# -gt 0 ]]; then
-  work=$(mkdir -p "$1" && cd "$1" && pwd)
-else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-jobs=${JOBS:-$(nproc)}
+. "$(dirname "$0")/lib/common.sh"
+use_work_dir "$@"
 cc=${CC:-cc}
 prefix=$work/prefix
-# The consumers are compiled strictly: the headers must not make them warn.
-strict_flags=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
-strict_cxx_flags=("${strict_flags[@]}" -Wold-style-cast)
-
-step() { printf '\n== %s\n' "$*"; }
+# The consumers are compiled strictly (warning_flags): the headers must not make them warn.
 fail() { printf 'FAIL: %s\n' "$*" >&2; exit 1; }
 
 # Runs a command quietly, showing its output only when it fails.
@@ -38,7 +28,7 @@ configure_and_build() {  # source dir, build dir, extra cmake arguments...
   local source=$1 build=$2
   shift 2
   quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}" "$@"
+    "-DCMAKE_C_FLAGS=$warning_flags" "-DCMAKE_CXX_FLAGS=$cxx_warning_flags" "$@"
   quiet cmake --build "$build" -j "$jobs"
 }
 
@@ -142,18 +132,18 @@ run_cpp_host() {  # the C++ host binary
 
 step "build and install the library into $prefix"
 rm -rf "$work/library" "$prefix"
-configure_and_build "$repo" "$work/library" -DVANTREL_BUILD_TESTS=OFF \
+configure_and_build "$root" "$work/library" -DVANTREL_BUILD_TESTS=OFF \
   -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCH=OFF
 quiet cmake --install "$work/library" --prefix "$prefix"
 
 pc_file=$(find "$prefix" -name vantrel.pc)
 [[ -n $pc_file ]] || fail "vantrel.pc was not installed"
 libdir=$(dirname "$(dirname "$pc_file")")
-version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 for header in vantrel.h vantrel.hpp; do
   [[ -f $prefix/include/$header ]] || fail "$header was not installed"
 done
-cmp -s "$repo/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
+cmp -s "$root/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
 for file in libvantrel.a "libvantrel.so.$version" libvantrel.so cmake/vantrel/vantrelConfig.cmake \
   cmake/vantrel/vantrelConfigVersion.cmake cmake/vantrel/vantrelTargets.cmake; do
   [[ -e $libdir/$file ]] || fail "$libdir/$file was not installed"
@@ -163,7 +153,7 @@ soname=$(readelf -d "$libdir/libvantrel.so" | sed -n 's/.*Library soname: \[\(.*
 echo "ok: installed $version with SONAME $soname"
 
 step "the calculator and its manual page, installed"
-configure_and_build "$repo" "$work/library" -DVANTREL_BUILD_TOOLS=ON
+configure_and_build "$root" "$work/library" -DVANTREL_BUILD_TOOLS=ON
 if [[ -x $work/library/tools/vantrel/vantrel ]]; then
   calculator_prefix=$work/calculator_prefix
   rm -rf "$calculator_prefix"
@@ -186,7 +176,7 @@ fi
 
 step "the examples, through find_package(vantrel CONFIG)"
 for host in c_host cpp_host table_host; do
-  configure_and_build "$repo/examples/$host" "$work/$host" "-DCMAKE_PREFIX_PATH=$prefix"
+  configure_and_build "$root/examples/$host" "$work/$host" "-DCMAKE_PREFIX_PATH=$prefix"
 done
 run_c_host "$work/c_host/c_host"
 run_cpp_host "$work/cpp_host/cpp_host"
@@ -207,7 +197,7 @@ cat >"$work/static_consumer/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.20)
 project(static_consumer LANGUAGES C)
 find_package(vantrel $version CONFIG REQUIRED)
-add_executable(c_host "$repo/examples/c_host/main.c")
+add_executable(c_host "$root/examples/c_host/main.c")
 target_link_libraries(c_host PRIVATE vantrel::vantrel_static)
 EOF
 configure_and_build "$work/static_consumer" "$work/static_consumer/build" \
@@ -219,22 +209,22 @@ step "the C host with a plain compiler command line, through vantrel.pc"
 PKG_CONFIG_PATH=$(dirname "$pc_file")
 export PKG_CONFIG_PATH
 [[ $(pkg-config --modversion vantrel) == "$version" ]] || fail "vantrel.pc has the wrong version"
-# shellcheck disable=SC2046 # pkg-config's flags are meant to be split
-"$cc" -std=c11 "${strict_flags[@]}" $(pkg-config --cflags vantrel) "$repo/examples/c_host/main.c" \
+# shellcheck disable=SC2046,SC2086 # pkg-config's flags and the warnings are meant to be split
+"$cc" -std=c11 $warning_flags $(pkg-config --cflags vantrel) "$root/examples/c_host/main.c" \
   $(pkg-config --libs vantrel) -Wl,-rpath,"$(pkg-config --variable=libdir vantrel)" \
   -o "$work/c_host_pkgconfig"
 run_c_host "$work/c_host_pkgconfig"
 # The command of docs/embedding.md, exactly as written there: it must link and start.
-doc_command=$(grep -m1 '^cc .*pkg-config' "$repo/docs/embedding.md") ||
+doc_command=$(grep -m1 '^cc .*pkg-config' "$root/docs/embedding.md") ||
   fail "docs/embedding.md shows no pkg-config command line"
 mkdir -p "$work/doc_pkgconfig"
-cp "$repo/examples/c_host/main.c" "$work/doc_pkgconfig/host.c"
+cp "$root/examples/c_host/main.c" "$work/doc_pkgconfig/host.c"
 (cd "$work/doc_pkgconfig" && unset LD_LIBRARY_PATH && bash -euc "$doc_command") ||
   fail "the command of docs/embedding.md: $doc_command"
 run_c_host "$work/doc_pkgconfig/host"
 # Statically, with the two commands of docs/embedding.md as written there, the prefix
 # /opt/vantrel put in: each must give a program that needs no libvantrel at run time.
-mapfile -t static_commands < <(grep -E '^cc .*(libvantrel\.a|vantrel-static)' "$repo/docs/embedding.md")
+mapfile -t static_commands < <(grep -E '^cc .*(libvantrel\.a|vantrel-static)' "$root/docs/embedding.md")
 [[ ${#static_commands[@]} -eq 2 ]] || fail "docs/embedding.md shows no two static link commands"
 for compiler in "$cc" clang; do
   command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed"; continue; }
@@ -242,10 +232,10 @@ for compiler in "$cc" clang; do
     command=${static_commands[$index]}
     command=${command//\/opt\/vantrel\/lib\//$libdir/}
     command=${command//\/opt\/vantrel\/include/$prefix/include}
-    command="$compiler ${command#cc } ${strict_flags[*]}"
+    command="$compiler ${command#cc } $warning_flags"
     directory=$work/doc_static_${compiler##*/}_$index
     mkdir -p "$directory"
-    cp "$repo/examples/c_host/main.c" "$directory/host.c"
+    cp "$root/examples/c_host/main.c" "$directory/host.c"
     (cd "$directory" && unset LD_LIBRARY_PATH && bash -euc "$command") ||
       fail "the static command of docs/embedding.md: $command"
     ! ldd "$directory/host" | grep -q libvantrel || fail "not linked statically: $command"
@@ -258,8 +248,8 @@ mkdir -p "$work/subdirectory_consumer"
 cat >"$work/subdirectory_consumer/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.20)
 project(subdirectory_consumer LANGUAGES CXX)
-add_subdirectory("$repo" vantrel)
-add_executable(cpp_host "$repo/examples/cpp_host/main.cpp")
+add_subdirectory("$root" vantrel)
+add_executable(cpp_host "$root/examples/cpp_host/main.cpp")
 target_link_libraries(cpp_host PRIVATE vantrel::vantrel)
 EOF
 rm -rf "$work/subdirectory_consumer/build"
@@ -275,18 +265,18 @@ step "the library from a source archive, through FetchContent"
 archive=$work/vantrel-source.tar.gz
 # The working tree as it stands, committed or not, without build directories.
 source_files() {
-  if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$repo" ls-files -z --cached --others --exclude-standard |
-      while IFS= read -r -d '' file; do [[ -e $repo/$file ]] && printf '%s\0' "$file"; done
+  if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$root" ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do [[ -e $root/$file ]] && printf '%s\0' "$file"; done
   else
-    (cd "$repo" && find . -path './.git' -prune -o -path './build*' -prune -o -path './out' -prune \
+    (cd "$root" && find . -path './.git' -prune -o -path './build*' -prune -o -path './out' -prune \
       -o -type f -print0)
   fi
 }
-source_files | tar -C "$repo" --null -T - --transform 's,^\(\./\)\?,vantrel/,' -czf "$archive"
+source_files | tar -C "$root" --null -T - --transform 's,^\(\./\)\?,vantrel/,' -czf "$archive"
 mkdir -p "$work/fetchcontent_consumer"
 # The declaration of docs/embedding.md, with the archive's place put in.
-declaration=$(grep -m1 '^FetchContent_Declare(' "$repo/docs/embedding.md") ||
+declaration=$(grep -m1 '^FetchContent_Declare(' "$root/docs/embedding.md") ||
   fail "docs/embedding.md shows no FetchContent_Declare"
 declaration=$(sed "s|URL [^ )]*|URL \"file://$archive\"|" <<<"$declaration")
 cat >"$work/fetchcontent_consumer/CMakeLists.txt" <<EOF
@@ -295,13 +285,13 @@ project(fetchcontent_consumer LANGUAGES C)
 include(FetchContent)
 $declaration
 FetchContent_MakeAvailable(vantrel)
-add_executable(c_host "$repo/examples/c_host/main.c")
+add_executable(c_host "$root/examples/c_host/main.c")
 target_link_libraries(c_host PRIVATE vantrel::vantrel)
 EOF
 rm -rf "$work/fetchcontent_consumer/build"
 quiet cmake -S "$work/fetchcontent_consumer" -B "$work/fetchcontent_consumer/build" \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=${strict_flags[*]}" \
-  "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}"
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=$warning_flags" \
+  "-DCMAKE_CXX_FLAGS=$cxx_warning_flags"
 # The snippet must configure without a warning (CMake 3.24 and later warn about the
 # timestamps of an archive unless the declaration says how to set them).
 if grep -q "CMake.*Warning" "$work/last.log"; then

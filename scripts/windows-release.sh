@@ -6,7 +6,7 @@
 #   scripts/windows-release.sh [OUTPUT_DIR]        default: build-windows
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 output=${1:-$root/build-windows}
 version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 name=vantrel-$version-win32
