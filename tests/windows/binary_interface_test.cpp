@@ -20,8 +20,8 @@ using vantrel::testing::FloatState;
 using vantrel::testing::kDefaultModes;
 using vantrel::testing::kHostModes;
 using vantrel::testing::ReadFloatState;
-using vantrel::testing::WithoutConditionCodes;
 using vantrel::testing::SetFloatState;
+using vantrel::testing::StateWithoutConditionCodes;
 
 namespace {
 
