@@ -101,12 +101,12 @@ constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
 // The run's own branches, out of line so that their arithmetic stays between the
 // recording's reads of the flags.
 [[gnu::noinline]] void ApplyUnaryOnce(Op op, const value_t& operand, value_t& result) {
-  ApplyUnaryPrepared(kTrialContext, op, operand, result);
+  ApplyUnary<Path::kProgram>(kTrialContext, op, operand, result);
 }
 
 [[gnu::noinline]] void ApplyBinaryOnce(Op op, const value_t& left, const value_t& right,
                                        value_t& result) {
-  ApplyBinaryPrepared(kTrialContext, op, left, right, result);
+  ApplyBinary<Path::kProgram>(kTrialContext, op, left, right, result);
 }
 
 }  // namespace
@@ -352,7 +352,7 @@ class ProgramBuilder {
     return program_.records_[operand.offset / sizeof(value_t)];
   }
 
-  // Whether number, read as a real, is a whole exponent that WholePowerPrepared takes.
+  // Whether number, read as a real, is a whole exponent that PowerToSmallWholeExponent takes.
   static bool SmallWholeExponent(const value_t& number, unsigned& exponent) {
     const double y = AsReal(number);
     if (!(y >= 1.0 && y <= kMostMultipliedPower) || std::trunc(y) != y) return false;
@@ -382,7 +382,7 @@ Program* Program::Prepare(const char* text, CompileException& error) {
   TokenBuffer buffer;
   ExceptionFlags reading;
   try {
-    if (!ParseExpressionForProgram(text, buffer, error)) return nullptr;
+    if (!ParseExpression<Path::kProgram>(text, buffer, error)) return nullptr;
     reading = recording.Take();
   } catch (const CompileException& out_of_memory) {  // the only error the converter throws
     error = out_of_memory;

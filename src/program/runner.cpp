@@ -101,17 +101,18 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
                                     const Places& places,
                                     double accumulator) {
   value_t scratch, result;
-  ApplyUnaryPrepared(context, step.op,
-                     RecordOperand(places, accumulator, step.right_mode, step.right, scratch),
-                     result);
+  ApplyUnary<Path::kProgram>(
+      context, step.op, RecordOperand(places, accumulator, step.right_mode, step.right, scratch),
+      result);
   return result;
 }
 
 [[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,
                                      const Places& places, double accumulator) {
   value_t left, right, result = MakeInteger(0);  // written unless the op cannot apply
-  ApplyBinaryPrepared(context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
-              RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
+  ApplyBinary<Path::kProgram>(
+      context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
+      RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
   return result;
 }
 
@@ -133,11 +134,11 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
 // before right), ^ as ApplyBinary (the exponent first).
 #define VANTREL_OPERAND(mode, offset) \
   RealOperand<Mode(mode)>(context, places, accumulator, step->offset)
-#define VANTREL_ARITHMETIC(left_mode, right_mode, operation)       \
-  {                                                                \
-    const double a = VANTREL_OPERAND(left_mode, left);             \
-    put_real(operation(a, VANTREL_OPERAND(right_mode, right)));    \
-  }                                                                \
+#define VANTREL_ARITHMETIC(left_mode, right_mode, operation)    \
+  {                                                             \
+    const double a = VANTREL_OPERAND(left_mode, left);          \
+    put_real(operation(a, VANTREL_OPERAND(right_mode, right))); \
+  }                                                             \
   VANTREL_NEXT();
 #define VANTREL_RUN_Add(left_mode, right_mode) VANTREL_ARITHMETIC(left_mode, right_mode, Sum)
 #define VANTREL_RUN_Subtract(left_mode, right_mode) \
@@ -146,41 +147,41 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   VANTREL_ARITHMETIC(left_mode, right_mode, Product)
 #define VANTREL_RUN_Divide(left_mode, right_mode) \
   VANTREL_ARITHMETIC(left_mode, right_mode, std::divides<>{})
-#define VANTREL_RUN_Power(left_mode, right_mode)                               \
-  {                                                                            \
-    const double y = VANTREL_OPERAND(right_mode, right);                       \
-    put_real(PowerPrepared(VANTREL_OPERAND(left_mode, left), y));              \
-  }                                                                            \
+#define VANTREL_RUN_Power(left_mode, right_mode)                          \
+  {                                                                       \
+    const double y = VANTREL_OPERAND(right_mode, right);                  \
+    put_real(Power<Path::kProgram>(VANTREL_OPERAND(left_mode, left), y)); \
+  }                                                                       \
   VANTREL_NEXT();
 #define VANTREL_RUN_Negate(left_mode, right_mode) \
   put_real(-VANTREL_OPERAND(right_mode, right));  \
   VANTREL_NEXT();
-#define VANTREL_RUN_AngleFunction(left_mode, right_mode)                                 \
-  put_real(AngleFunctionPrepared(context, step->op, VANTREL_OPERAND(right_mode, right))); \
+#define VANTREL_RUN_AngleFunction(left_mode, right_mode)                                          \
+  put_real(AngleFunction<Path::kProgram>(context, step->op, VANTREL_OPERAND(right_mode, right))); \
   VANTREL_NEXT();
-#define VANTREL_RUN_PlainFunction(left_mode, right_mode)                   \
-  put_real(PlainFunctionPrepared(step->op, VANTREL_OPERAND(right_mode, right))); \
+#define VANTREL_RUN_PlainFunction(left_mode, right_mode)                                 \
+  put_real(PlainFunction<Path::kProgram>(step->op, VANTREL_OPERAND(right_mode, right))); \
   VANTREL_NEXT();
-#define VANTREL_RUN_WholePower(left_mode, right_mode)                          \
-  put_real(WholePowerPrepared(VANTREL_OPERAND(left_mode, left), step->right)); \
+#define VANTREL_RUN_WholePower(left_mode, right_mode)                                 \
+  put_real(PowerToSmallWholeExponent(VANTREL_OPERAND(left_mode, left), step->right)); \
   VANTREL_NEXT();
-#define VANTREL_RUN_UnaryToReal(left_mode, right_mode)             \
+#define VANTREL_RUN_UnaryToReal(left_mode, right_mode)           \
   put_real(UnaryStep(context, *step, places, accumulator).rval); \
   VANTREL_NEXT();
 #define VANTREL_RUN_UnaryToRecord(left_mode, right_mode)      \
   put_record(UnaryStep(context, *step, places, accumulator)); \
   VANTREL_NEXT();
-#define VANTREL_RUN_BinaryToReal(left_mode, right_mode)             \
+#define VANTREL_RUN_BinaryToReal(left_mode, right_mode)           \
   put_real(BinaryStep(context, *step, places, accumulator).rval); \
   VANTREL_NEXT();
 #define VANTREL_RUN_BinaryToRecord(left_mode, right_mode)      \
   put_record(BinaryStep(context, *step, places, accumulator)); \
   VANTREL_NEXT();
-#define VANTREL_RUN_RaiseFlags(left_mode, right_mode)    \
-  RaiseFlags(ExceptionFlags::Unpacked(step->left));      \
+#define VANTREL_RUN_RaiseFlags(left_mode, right_mode) \
+  RaiseFlags(ExceptionFlags::Unpacked(step->left));   \
   VANTREL_NEXT();
-#define VANTREL_RUN_FoldedAngle(left_mode, right_mode)   \
-  put_real(FoldedAngleStep(context, *step, places));     \
+#define VANTREL_RUN_FoldedAngle(left_mode, right_mode) \
+  put_real(FoldedAngleStep(context, *step, places));   \
   VANTREL_NEXT();
 #define VANTREL_RUN_End(left_mode, right_mode) goto finished;
 
