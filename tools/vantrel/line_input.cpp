@@ -45,6 +45,10 @@ std::string HistoryPath() {
   return home && *home ? std::string(home) + "/.vantrel_history" : std::string();
 }
 
+// The NUL key (Ctrl-@, Ctrl-Space) does nothing. libedit would otherwise bind it as the
+// terminal's disabled special characters are bound, to insert the next key literally.
+unsigned char PassOver(EditLine*, int) { return CC_NORM; }
+
 volatile sig_atomic_t interrupted = 0;
 
 void NoteInterrupt(int) { interrupted = 1; }
@@ -98,6 +102,8 @@ struct LineInput::Terminal {
     el_set(editor, EL_HIST, history, lines);
     el_set(editor, EL_SIGNAL, 1);    // the terminal is restored when a signal ends us
     el_set(editor, EL_SAFEREAD, 0);  // an interrupted read ends el_gets, not retried
+    el_set(editor, EL_ADDFN, "vantrel-pass-over", "Pass over the key", &PassOver);
+    el_set(editor, EL_BIND, "^@", "vantrel-pass-over", nullptr);
     el_source(editor, nullptr);      // the user's ~/.editrc
   }
 
@@ -129,7 +135,8 @@ struct LineInput::Terminal {
       std::fputs("\n", stdout);  // leave the shell's prompt on a line of its own
       return std::nullopt;
     }
-    // libedit passes over a NUL key, so the line holds none (piped lines may).
+    // The NUL key is passed over, and libedit drops one after Ctrl-V, so the line holds
+    // none (piped lines may).
     std::string text(line, static_cast<std::size_t>(count));
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (text.find_first_not_of(' ') != std::string::npos) {
