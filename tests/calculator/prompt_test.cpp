@@ -167,6 +167,15 @@ TEST_F(LineEditing, AbandonedLineStaysOutOfTheHistory) {
   EXPECT_EQ(history.str().find("9*9"), std::string::npos) << history.str();
 }
 
+TEST_F(Prompt, QuitWithoutTheColonEndsTheSession) {
+  for (const char* word : {"quit\r", "exit\r"}) {
+    TerminalSession session(home_.path());
+    ASSERT_TRUE(session.WaitFor("> "));
+    session.Type(word);
+    EXPECT_EQ(session.WaitForEnd().exit_status, 0) << session.screen();
+  }
+}
+
 TEST_F(Prompt, CtrlDEndsTheSessionOnlyOnAnEmptyLine) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
