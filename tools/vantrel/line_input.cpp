@@ -102,8 +102,9 @@ struct LineInput::Terminal {
     el_set(editor, EL_HIST, history, lines);
     el_set(editor, EL_SIGNAL, 1);    // the terminal is restored when a signal ends us
     el_set(editor, EL_SAFEREAD, 0);  // an interrupted read ends el_gets, not retried
-    el_set(editor, EL_ADDFN, "vantrel-pass-over", "Pass over the key", &PassOver);
-    el_set(editor, EL_BIND, "^@", "vantrel-pass-over", nullptr);
+    // Wide strings, which libedit keeps as they are (it would copy narrow ones for good).
+    el_wset(editor, EL_ADDFN, L"vantrel-pass-over", L"Pass over the key", &PassOver);
+    el_wset(editor, EL_BIND, L"^@", L"vantrel-pass-over", nullptr);
     el_source(editor, nullptr);      // the user's ~/.editrc
   }
 
