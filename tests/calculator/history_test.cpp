@@ -231,6 +231,42 @@ TEST_F(History, FirstSaveRemovesStaleTemporariesOfItsOwnOnly) {
   EXPECT_EQ(ReadFile(At(kept[0].name)), "a save in progress\n");
 }
 
+// The copy of a save ended between writing it in full and renaming it holds the lines
+// the history would have had; newer than the history, it is read in its place.
+TEST_F(History, WholeCopyNewerThanTheHistoryGivesItsLines) {
+  struct Case {
+    const char* what;
+    std::string copy;
+    std::time_t history_age;  // seconds, the copy's being an hour
+    std::string saved;
+  };
+  const std::string older = std::string(kCookie) + "1+1\n";
+  const Case cases[] = {
+      {"whole and newer", std::string(kCookie) + "1+1\n2+2\n", 7200,
+       std::string(kCookie) + "1+1\n2+2\n6*7\n"},
+      {"older than the history", std::string(kCookie) + "1+1\n2+2\n", 60,
+       std::string(kCookie) + "1+1\n6*7\n"},
+      {"cut in a line", std::string(kCookie) + "1+1\n2+", 7200,
+       std::string(kCookie) + "1+1\n6*7\n"},
+      {"no history in it", "1+1\n2+2\n", 7200, std::string(kCookie) + "1+1\n6*7\n"},
+      {"no history file", std::string(kCookie) + "3+3\n", -1, std::string(kCookie) + "3+3\n6*7\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(DefaultPath());
+    if (c.history_age >= 0) {
+      WriteFile(DefaultPath(), older);
+      Touch(DefaultPath(), -c.history_age);
+    }
+    const std::string copy = At(".vantrel_history.k1LLed");
+    WriteFile(copy, c.copy);
+    Touch(copy, -3600);
+    AnswerOneLine();
+    EXPECT_EQ(ReadFile(DefaultPath()), c.saved);
+    EXPECT_FALSE(fs::exists(copy));
+  }
+}
+
 // As sudo runs it with the user's HOME: the user's file stays the user's.
 TEST_F(History, FileOfAnotherOwnerKeepsItsOwnerWhenRootSavesIt) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -221,10 +222,12 @@ bool Before(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// Removes the temporary copies of path that saves ended between writing and renaming
-// left: in its folder, of its name's form, regular files of this user last written
-// before since (so never a copy a session running now is writing).
-void RemoveStaleTemporaries(const std::string& path, const struct timespec& since) {
+// Calls found(folder, name, status) for each temporary copy of path that a save of an
+// earlier run, ended between writing and renaming it, left: in path's folder, of its
+// name's form, a regular file of this user last written before since (so never a copy
+// that a run going on now is writing).
+template <typename Found>
+void ForEachStaleTemporary(const std::string& path, const struct timespec& since, Found found) {
   const auto [folder, base] = SplitPath(path);
   DIR* directory = opendir(folder.c_str());
   if (!directory) return;
@@ -234,10 +237,40 @@ void RemoveStaleTemporaries(const std::string& path, const struct timespec& sinc
     struct stat file {};
     if (fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
         file.st_uid == geteuid() && Before(file.st_mtim, since)) {
-      unlinkat(fd, entry->d_name, 0);
+      found(fd, entry->d_name, file);
     }
   }
   closedir(directory);
+}
+
+void RemoveStaleTemporaries(const std::string& path, const struct timespec& since) {
+  ForEachStaleTemporary(path, since, [](int folder, const char* name, const struct stat&) {
+    unlinkat(folder, name, 0);
+  });
+}
+
+// The lines of the newest stale temporary copy of path, when it is newer than the
+// history (modified) and whole (the first line, every line ended, within the cap): what
+// the save that ended before renaming it would have left, the lines of the history and
+// the ones it added. Nothing otherwise.
+std::optional<std::vector<std::string>> UnsavedCopy(const std::string& path,
+                                                    const struct timespec& since,
+                                                    const struct timespec& modified) {
+  std::optional<std::vector<std::string>> lines;
+  struct timespec newest = modified;
+  ForEachStaleTemporary(path, since, [&](int folder, const char* name, const struct stat& file) {
+    if (!Before(newest, file.st_mtim)) return;
+    const auto size = static_cast<std::size_t>(file.st_size);
+    const Descriptor copy(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    std::string text;
+    if (copy.get() < 0 || size > HistoryFile::kMaxBytes || !ReadAt(copy.get(), 0, size, text) ||
+        !text.starts_with(std::string(kCookie) + '\n') || !text.ends_with('\n')) {
+      return;
+    }
+    newest = file.st_mtim;
+    lines = DecodeLines(text);
+  });
+  return lines;
 }
 
 // A file of mode 0600 in the folder of path that has no name (O_TMPFILE), so that
@@ -285,7 +318,8 @@ std::vector<std::string> HistoryFile::Load() {
   const Descriptor file(
       open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
-    if (errno == ENOENT) return {};  // the first run: Save creates the file
+    // The first run (Save creates the file), or one whose first save ended too soon.
+    if (errno == ENOENT) return UnsavedCopy(path_, started_, {}).value_or(std::vector<std::string>{});
     Refuse(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
     return {};
   }
@@ -302,6 +336,7 @@ std::vector<std::string> HistoryFile::Load() {
     }
     return {};
   }
+  if (auto copy = UnsavedCopy(path_, started_, status.st_mtim)) return *std::move(copy);
   if (status.st_size == 0) return {};
 
   std::string head;

@@ -21,7 +21,9 @@ class HistoryFile {
   // path empty or the null device: no history. Notes of what fails go to notes.
   HistoryFile(std::string path, std::ostream& notes);
 
-  // The lines of the file, oldest first; none when there is no file yet. A path that
+  // The lines of the file, oldest first; none when there is no file yet. Where a save of
+  // an earlier run wrote its copy in full but ended before renaming it, and the copy is
+  // newer than the file, the copy's lines, so that the run's last line is not lost. A path that
   // names no history of ours (a link, a device, another kind of file) or cannot be read
   // gives a note, and nothing is saved there for the rest of the run.
   std::vector<std::string> Load();
