@@ -1,14 +1,14 @@
 // The history file at the prompt (with libedit) cannot be turned against its user: a
 // link there is neither followed nor replaced, a device or FIFO is neither read, waited
-// on nor changed, a file too large is read only in part, and a history that cannot be
-// read or saved costs one line on standard error while the calculator works on.
+// on nor changed, a file too large is read only in part, a save cut short leaves no copy
+// for good and loses no line, and a history that cannot be read or saved costs one line
+// on standard error while the calculator works on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
