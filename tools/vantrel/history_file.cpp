@@ -208,7 +208,8 @@ bool IsTemporaryOf(std::string_view name, std::string_view base) {
       name[base.size()] != '.') {
     return false;
   }
-  return name.substr(base.size() + 1).find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+  const std::string_view suffix = name.substr(base.size() + 1);
+  return suffix.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
 }
 
 // The folder of path and the name in it.
@@ -253,18 +254,23 @@ void RemoveStaleTemporaries(const std::string& path, const struct timespec& sinc
 // history (modified) and whole (the first line, every line ended, within the cap): what
 // the save that ended before renaming it would have left, the lines of the history and
 // the ones it added. Nothing otherwise.
-std::optional<std::vector<std::string>> UnsavedCopy(const std::string& path,
-                                                    const struct timespec& since,
-                                                    const struct timespec& modified) {
-  std::optional<std::vector<std::string>> lines;
+using Lines = std::vector<std::string>;
+
+std::optional<Lines> UnsavedCopy(const std::string& path, const struct timespec& since,
+                                 const struct timespec& modified) {
+  std::optional<Lines> lines;
   struct timespec newest = modified;
   ForEachStaleTemporary(path, since, [&](int folder, const char* name, const struct stat& file) {
     if (!Before(newest, file.st_mtim)) return;
     const auto size = static_cast<std::size_t>(file.st_size);
-    const Descriptor copy(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor copy(
+        openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
     std::string text;
-    if (copy.get() < 0 || size > HistoryFile::kMaxBytes || !ReadAt(copy.get(), 0, size, text) ||
-        !text.starts_with(std::string(kCookie) + '\n') || !text.ends_with('\n')) {
+    if (copy.get() < 0 || fstat(copy.get(), &opened) != 0 || opened.st_ino != file.st_ino ||
+        opened.st_dev != file.st_dev || size > HistoryFile::kMaxBytes ||
+        !ReadAt(copy.get(), 0, size, text) || !text.starts_with(std::string(kCookie) + '\n') ||
+        !text.ends_with('\n')) {
       return;
     }
     newest = file.st_mtim;
@@ -319,7 +325,7 @@ std::vector<std::string> HistoryFile::Load() {
       open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
     // The first run (Save creates the file), or one whose first save ended too soon.
-    if (errno == ENOENT) return UnsavedCopy(path_, started_, {}).value_or(std::vector<std::string>{});
+    if (errno == ENOENT) return UnsavedCopy(path_, started_, {}).value_or(Lines{});
     Refuse(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
     return {};
   }
