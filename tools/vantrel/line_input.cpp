@@ -45,8 +45,8 @@ std::string HistoryPath() {
   return home && *home ? std::string(home) + "/.vantrel_history" : std::string();
 }
 
-// The NUL key (Ctrl-@, Ctrl-Space) does nothing. libedit would otherwise bind it as the
-// terminal's disabled special characters are bound, to insert the next key literally.
+// The NUL key (Ctrl-@, Ctrl-Space) does nothing. At a terminal libedit's own binding of
+// it inserts the next key literally: Enter would not end the line, nor Ctrl-D the run.
 unsigned char PassOver(EditLine*, int) { return CC_NORM; }
 
 volatile sig_atomic_t interrupted = 0;
