@@ -18,13 +18,6 @@ if(NOT VANTREL_INSTALL)
   return()
 endif()
 
-# With link-time optimisation GCC's objects hold only its own intermediate code, which
-# no other compiler (nor another GCC version) can link: the installed static library
-# carries machine code as well. Without link-time optimisation the option does nothing.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(vantrel_objects PRIVATE -ffat-lto-objects)
-endif()
-
 set(VANTREL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vantrel)
 
 # On Windows the header declares Eval as imported from the DLL, which a static library
