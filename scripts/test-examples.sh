@@ -393,7 +393,7 @@ else
     local expected=$1 status=$2 directory=$3
     shift 3
     grep -v ': [A-Z]* error$' "$expected" >"$expected.windows" || true
-    expect_output "$expected.windows" "$status" bash -c 'cd "$1" && shift && wine "$@" | tr -d "\r"; exit "${PIPESTATUS[0]}"' \
+    expect_output "$expected.windows" "$status" bash -c 'cd "$1" && shift && wine "$@" 2>&1 | tr -d "\r"; exit "${PIPESTATUS[0]}"' \
       run "$directory" "$@"
   }
   mapfile -t windows_commands < <(grep -E '^i686-w64-mingw32-g(cc|\+\+) ' "$repo/docs/embedding.md")
