@@ -214,8 +214,8 @@ VANTREL_API vantrel_message_channel_t vantrel_set_message_channel(vantrel_messag
  *
  * VANTREL_PREPARED_EXPORTS is 1 where the library exports the three functions below, 0
  * for the 32-bit Windows DLL, whose one export is Eval; there vantrel.hpp's
- * vantrel::Expression is built on Eval alone. A host may define it as 0 beforehand to
- * have that everywhere. */
+ * vantrel::Expression is built on Eval alone. A host may define it as 0 beforehand, in
+ * every file of the program alike, to have that everywhere. */
 #if !defined(VANTREL_PREPARED_EXPORTS)
 #if defined(_WIN32) && !defined(_WIN64)
 #define VANTREL_PREPARED_EXPORTS 0
