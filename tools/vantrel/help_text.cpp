@@ -32,14 +32,7 @@ Numbers: 2, 0.5, .5, 1e-3 and 2.5E+6 are reals; 0xff is a 32-bit integer,
 
 }  // namespace
 
-// Appended in place: GCC 12, optimising the calculator with the library at link time,
-// takes the sum of temporaries for an overread.
-std::string CommandHelpText() {
-  std::string text(kCommands);
-  text += '\n';
-  text += kLanguage;
-  return text;
-}
+std::string CommandHelpText() { return std::string(kCommands) + '\n' + kLanguage; }
 
 std::string UsageText() {
   return std::string(R"(Usage: vantrel [OPTION]... [EXPRESSION]...
