@@ -3,7 +3,7 @@
 # there for what it is for, and uses the name.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_attributes.cmake
 cmake_minimum_required(VERSION 3.21)
-set(spelling "__attribute__|\\[\\[ *(gnu|clang|msvc|using)[ :]|__declspec")
+set(spelling "__attribute__|(gnu|clang|msvc)::|\\[\\[ *using |__declspec")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp"
      "${SOURCE_DIR}/*.c")
 set(found "")

@@ -35,6 +35,14 @@
 // registers, or a helper that each path's copy must have inlined (value/path.h).
 #define VANTREL_ALWAYS_INLINE [[gnu::always_inline]] inline
 
+// The loop of a threaded dispatch, out of line, whose handlers each keep their own jump to
+// the next handler: GCC would merge their identical tails, jumps among them, into one.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VANTREL_OWN_JUMPS [[gnu::optimize("no-crossjumping"), gnu::noinline]]
+#else
+#define VANTREL_OWN_JUMPS [[gnu::noinline]]
+#endif
+
 // Every call in the body inlined into it, the readers of a copy of the converter among
 // them, which, called from two copies, would otherwise stay out of line.
 #define VANTREL_FLATTEN [[gnu::flatten]]

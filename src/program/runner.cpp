@@ -214,15 +214,8 @@ static_assert(EachCodeAtItsPlace(), "the handlers' table is not in the order of 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
 
-// GCC would otherwise merge the handlers' identical tails, their jumps among them, into one.
-#if defined(__clang__)
-#define VANTREL_OWN_JUMPS
-#else
-#define VANTREL_OWN_JUMPS gnu::optimize("no-crossjumping"),
-#endif
-
-[[VANTREL_OWN_JUMPS gnu::noinline]] RecordHalves RunSteps(const EvalContext& context, const Program& program,
-                            const char* records, char* reals, char* record_slots) {
+VANTREL_OWN_JUMPS RecordHalves RunSteps(const EvalContext& context, const Program& program,
+                                        const char* records, char* reals, char* record_slots) {
   const Places places{records, reals, record_slots};
   static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
   static_assert(std::size(kHandlers) == kStepCodes);
@@ -281,7 +274,6 @@ finished:
 #undef VANTREL_CODE
 #undef VANTREL_CODES
 #undef VANTREL_NEXT
-#undef VANTREL_OWN_JUMPS
 
 // The places of a run, as three arguments in registers: as one object passed by value
 // they went through memory, copied with a 16-byte load right after 8-byte stores.
