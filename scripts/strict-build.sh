@@ -3,7 +3,8 @@
 # parent project may turn on, as errors, once with GCC and once with Clang:
 #   -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror
 # and -Wold-style-cast for C++. The examples are built against the installed library, as
-# a host builds them.
+# a host builds them. Once the tree has been formatted (.clang-format-applied, written by
+# scripts/format.sh), its C and C++ sources must also be as .clang-format lays them out.
 #   scripts/strict-build.sh [WORK_DIR]
 # WORK_DIR holds the builds; without it a temporary directory is used and removed.
 set -euo pipefail
@@ -42,3 +43,9 @@ for pair in gcc:g++ clang:clang++; do
   done
   echo "strict-build: library, calculator and examples build without a warning with $cxx"
 done
+
+if [[ -f "$repo/.clang-format-applied" ]]; then
+  "$repo/scripts/format.sh" --check
+else
+  echo "strict-build: the layout is not checked until scripts/format.sh has formatted the tree"
+fi
