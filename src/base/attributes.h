@@ -13,8 +13,9 @@
 // of. GCC's noipa says exactly that: not inlined, not cloned or specialised for what a
 // caller passes (a comparison left out for an exponent known to be whole would leave out
 // its flags), not judged pure or const, not merged with a twin; and it holds under
-// link-time optimisation, which keeps the attribute with the function, whereas standing in
-// another file is no barrier there. Clang has no such attribute and keeps it out of line.
+// link-time optimisation, which keeps the attribute with the function, where standing in
+// another file is no barrier. Clang has no such attribute: there the function stays out
+// of line, and the build's -ffp-exception-behavior=maytrap keeps the operations in place.
 #if defined(__GNUC__) && !defined(__clang__)
 #define VANTREL_FLAGS_BOUNDARY [[gnu::noipa]]
 #else
