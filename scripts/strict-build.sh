@@ -50,8 +50,8 @@ for pair in gcc:g++ clang:clang++; do
        "static C and C++ hosts link and run, installed and through add_subdirectory"
 done
 
-if [[ -f "$repo/.clang-format-applied" ]]; then
-  "$repo/scripts/format.sh" --check
+if [[ -f "$root/.clang-format-applied" ]]; then
+  "$root/scripts/format.sh" --check
 else
   echo "strict-build: the layout is not checked until scripts/format.sh has formatted the tree"
 fi
