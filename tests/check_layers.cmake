@@ -1,18 +1,21 @@
 # Fails when a file under src/ includes a header of a folder above its own or beside it.
-# fpu (the floating-point unit's settings) and value (the record and its vocabulary) are
-# the bottom; math (the numerical routines) stands on fpu; parse stands on value and fpu;
+# arch (the processors' instructions), system (the operating systems' glue) and value (the
+# record and its vocabulary) are the bottom; fpu (the floating-point unit's settings)
+# stands on arch and system, and no other folder includes arch or system; math (the numerical routines) stands on fpu; parse stands on value and fpu;
 # eval on value, fpu and math; program (prepared expressions) on value, fpu, math, parse
 # and eval; api on all of them. A folder not listed here fails too.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
 cmake_minimum_required(VERSION 3.21)
-set(layers value fpu math parse eval program api)
+set(layers arch system value fpu math parse eval program api)
+set(allowed_arch arch)
+set(allowed_system system)
 set(allowed_value value)
-set(allowed_fpu fpu)
+set(allowed_fpu arch system fpu)
 set(allowed_math fpu math)
 set(allowed_parse value fpu parse)
 set(allowed_eval value fpu math eval)
 set(allowed_program value fpu math parse eval program)
-set(allowed_api ${layers})
+set(allowed_api value fpu math parse eval program api)
 
 set(violations "")
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
@@ -24,6 +27,11 @@ endforeach()
 foreach(layer IN LISTS layers)
   file(GLOB sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(source IN LISTS sources)
+    file(STRINGS "${source}" instructions REGEX "__asm__( __volatile__)? *\\(\"[a-z]")
+    if(instructions AND NOT layer STREQUAL "arch")
+      file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+      string(APPEND violations "\n  ${shown}: an instruction outside arch/")
+    endif()
     file(STRINGS "${source}" includes REGEX "^#include \"[a-z_]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" target "${line}")
@@ -36,7 +44,7 @@ foreach(layer IN LISTS layers)
 endforeach()
 if(violations)
   message(FATAL_ERROR "includes that run against the layers "
-                      "(fpu < math; value, fpu < parse; value, fpu, math < eval; "
+                      "(arch, system < fpu < math; value, fpu < parse; value, fpu, math < eval; "
                       "value, fpu, math, parse, eval < program; all < api):"
                       "${violations}")
 endif()

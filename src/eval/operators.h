@@ -1,6 +1,7 @@
 // The binary branches: + - * / ^ % \ and the assignment =.
 #pragma once
 
+#include "fpu/environment.h"
 #include "value/context.h"
 #include "value/copies.h"
 #include "value/operation.h"
@@ -8,18 +9,11 @@
 
 namespace vantrel {
 
-// a + b and a * b with the right operand in the register the result goes to. Of two NaNs
-// the processor keeps that register's, so the right operand's comes through, whichever
-// order the compiler would have chosen for an operation it may commute: GCC and Clang
-// chose differently, and a prepared run must give Eval's bits.
-inline double Sum(double a, double b) {
-  __asm__("addsd %1, %0" : "+x"(b) : "x"(a));
-  return b;
-}
-inline double Product(double a, double b) {
-  __asm__("mulsd %1, %0" : "+x"(b) : "x"(a));
-  return b;
-}
+// a + b and a * b that give the right operand's NaN of two, whichever order the compiler
+// would have chosen for an operation it may commute: GCC and Clang chose differently, and
+// a prepared run must give Eval's bits.
+inline double Sum(double a, double b) { return SumKeepingRightNaN(a, b); }
+inline double Product(double a, double b) { return ProductKeepingRightNaN(a, b); }
 
 // Applies a binary op to its operands into result, which may be left itself: both are
 // read before it is written. False for an op that is not binary (an unknown function)

@@ -1,0 +1,4 @@
+#include "fpu/environment.h"
+
+#if defined(__aarch64__)
+#endif
