@@ -90,11 +90,11 @@ Outcome EvaluateUnder(const FloatModes& modes, const std::vector<const char*>& t
   {
     const CapturedMessages captured;
     for (size_t i = 0; i < texts.size(); ++i) {
-      SetFloatState(modes.x87_control, modes.mxcsr);
+      SetFloatState(modes);
       outcome.results[i] = evaluate(texts[i], FixtureLookup, FixtureAssign);
       outcome.after[i] = ReadFloatState();
     }
-    SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+    SetFloatState(kDefaultModes);
     outcome.messages = captured.Text();
   }
   for (value_t& result : outcome.results) {
@@ -164,15 +164,14 @@ TEST_P(HostModes, RunTheCallbacksInTheHostsModes) {
   const value_t expected = Eval(text, FixtureLookup, FixtureAssign);
   for (const Entry evaluate : {Eval, PreparedAndRun}) {
     seen_by_lookup = seen_by_assign = FloatState{};
-    SetFloatState(modes.x87_control, modes.mxcsr);
+    SetFloatState(modes);
     const value_t result = evaluate(text, RecordingLookup, RecordingAssign);
     const FloatState after = ReadFloatState();
-    SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+    SetFloatState(kDefaultModes);
     EXPECT_TRUE(SameRecord(result, expected));
     EXPECT_TRUE(HostHasItsModesBack(after, modes)) << after;
     for (const FloatState& seen : {seen_by_lookup, seen_by_assign}) {
-      EXPECT_EQ(seen.x87_control, modes.x87_control);
-      EXPECT_EQ(seen.mxcsr & ~0x3Fu, modes.mxcsr);
+      EXPECT_TRUE(SeesTheModes(seen, modes)) << seen;
     }
   }
 }

@@ -9,11 +9,8 @@
 
 namespace vantrel {
 
-// a + b and a * b that give the right operand's NaN of two, whichever order the compiler
-// would have chosen for an operation it may commute: GCC and Clang chose differently, and
-// a prepared run must give Eval's bits.
-inline double Sum(double a, double b) { return SumKeepingRightNaN(a, b); }
-inline double Product(double a, double b) { return ProductKeepingRightNaN(a, b); }
+// + - * / are fpu's Sum, Difference, Product and Quotient: the same NaN results on every
+// processor, and a prepared run gives Eval's bits.
 
 // Applies a binary op to its operands into result, which may be left itself: both are
 // read before it is written. False for an op that is not binary (an unknown function)

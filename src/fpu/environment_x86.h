@@ -96,10 +96,13 @@ inline bool IsInexactAlone(ExceptionFlags flags) {
 }
 inline void RaiseInexact() { x86::RaiseSseInexact(); }
 
-// a + b and a × b that give the right operand's NaN of two (see arch/x86.h).
-inline double SumKeepingRightNaN(double a, double b) { return x86::SumKeepingRightNaN(a, b); }
-inline double ProductKeepingRightNaN(double a, double b) {
-  return x86::ProductKeepingRightNaN(a, b);
-}
+// The four operations as SSE gives them, NaN results included, which every processor's
+// room gives alike: of two NaNs the first source operand's, quieted (the right one of a
+// sum and a product, whichever order the compiler would have chosen for an operation
+// it may commute: GCC and Clang chose differently), and a NaN made from numbers negative.
+inline double Sum(double a, double b) { return x86::SumKeepingRightNaN(a, b); }
+inline double Difference(double a, double b) { return a - b; }
+inline double Product(double a, double b) { return x86::ProductKeepingRightNaN(a, b); }
+inline double Quotient(double a, double b) { return a / b; }
 
 }  // namespace vantrel

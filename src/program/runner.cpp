@@ -137,9 +137,9 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
     put_real(operation(a, VANTREL_OPERAND((modes) % 4, right))); \
   }
 #define VANTREL_ADD(modes) VANTREL_ARITHMETIC(modes, Sum)
-#define VANTREL_SUBTRACT(modes) VANTREL_ARITHMETIC(modes, std::minus<>{})
+#define VANTREL_SUBTRACT(modes) VANTREL_ARITHMETIC(modes, Difference)
 #define VANTREL_MULTIPLY(modes) VANTREL_ARITHMETIC(modes, Product)
-#define VANTREL_DIVIDE(modes) VANTREL_ARITHMETIC(modes, std::divides<>{})
+#define VANTREL_DIVIDE(modes) VANTREL_ARITHMETIC(modes, Quotient)
 #define VANTREL_POWER(modes)                                \
   {                                                         \
     const double y = VANTREL_OPERAND((modes) % 4, right);   \
