@@ -45,6 +45,7 @@ endforeach()
 if(violations)
   message(FATAL_ERROR "includes that run against the layers "
                       "(arch, system < fpu < math; value, fpu < parse; value, fpu, math < eval; "
-                      "value, fpu, math, parse, eval < program; all < api):"
+                      "value, fpu, math, parse, eval < program; all but arch and system < api; "
+                      "instructions in arch alone):"
                       "${violations}")
 endif()

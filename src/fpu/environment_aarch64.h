@@ -37,32 +37,17 @@ struct HostModes {
   uint64_t fpsr;
 };
 
-// Keeps the host's modes, as read in words, and flags in host and puts the default modes
-// in place. The flags stay as they are: with every trap disabled none of them traps.
-void EnterDefaultModes(HostModes& host, ControlWords words);
-
-// Puts the host's modes and flags back as they were: the flags raised since are dropped.
-void LeaveDefaultModes(const HostModes& host);
+// EnterDefaultModes keeps FPSR with FPCR; LeaveDefaultModes puts both back as they were,
+// so that the flags raised since are dropped.
 
 // The flags as a recording found them, with the rest of FPSR.
 struct SavedFlags {
   uint64_t fpsr;
 };
 
-// The flags as they are, then cleared.
-SavedFlags SaveAndClearFlags();
-// The flags as saved, exactly.
-void RestoreFlags(const SavedFlags& saved);
-// The flags raised since they were last cleared, in exception_flag's bits, then cleared.
-ExceptionFlags TakeRaisedFlags();
+// RaiseEveryFlagOf raises them in FPSR (ARM has no x87 unit: that half is empty).
 
-// Raises flags, exactly these (ARM has no x87 unit: that half is empty).
-void RaiseEveryFlagOf(ExceptionFlags flags);
-
-// What most operations raise, the inexact flag alone, raised inline by one division.
-inline bool IsInexactAlone(ExceptionFlags flags) {
-  return flags.double_unit == exception_flag::kInexact && flags.x87 == 0;
-}
+// The inexact flag alone, raised inline by one division.
 inline void RaiseInexact() { aarch64::RaiseInexact(); }
 
 // The four operations with x86's NaN results (environment_x86.h): ARM makes a NaN from

@@ -62,15 +62,11 @@ struct HostModes {
   uint16_t x87_flags;
 };
 
-// Keeps the host's modes, as read in words, in host and puts the default modes in place.
-// The flags stay as they are: with every exception masked none of them traps.
-void EnterDefaultModes(HostModes& host, ControlWords words);
-
-// Puts the host's modes back with its own flags: MXCSR as it was (reading the flags raised
-// since, to pass some on, would take a third of the time a switch takes), and in the x87
-// unit without the flags raised since of an exception the host unmasked (there a raised
-// flag of an unmasked exception traps at the host's next instruction).
-void LeaveDefaultModes(const HostModes& host);
+// LeaveDefaultModes puts the host's modes back with its own flags: MXCSR as it was
+// (reading the flags raised since, to pass some on, would take a third of the time a
+// switch takes), and in the x87 unit without the flags raised since of an exception the
+// host unmasked (there a raised flag of an unmasked exception traps at the host's next
+// instruction).
 
 // Both units' flags as a recording found them, with what else their words held.
 struct SavedFlags {
@@ -78,22 +74,11 @@ struct SavedFlags {
   uint16_t x87_status;
 };
 
-// The flags of both units as they are, then cleared.
-SavedFlags SaveAndClearFlags();
-// The flags of both units as saved, exactly: MXCSR's denormal flag too, which
-// fesetexceptflag leaves as it finds it.
-void RestoreFlags(const SavedFlags& saved);
-// The flags raised since they were last cleared, then cleared again.
-ExceptionFlags TakeRaisedFlags();
+// RestoreFlags restores MXCSR's denormal flag too, which fesetexceptflag leaves as it
+// finds it; RaiseEveryFlagOf raises each flag in its own unit by arithmetic on operands
+// the compiler cannot see.
 
-// Raises flags, exactly these, each in its own unit, by arithmetic on operands the
-// compiler cannot see, as an operation that raises them would.
-void RaiseEveryFlagOf(ExceptionFlags flags);
-
-// What most operations raise, MXCSR's inexact flag alone, raised inline by one division.
-inline bool IsInexactAlone(ExceptionFlags flags) {
-  return flags.double_unit == exception_flag::kInexact && flags.x87 == 0;
-}
+// MXCSR's inexact flag alone, raised inline by one division.
 inline void RaiseInexact() { x86::RaiseSseInexact(); }
 
 // The four operations as SSE gives them, NaN results included, which every processor's
