@@ -1,5 +1,6 @@
 // The floating-point environment on 64-bit ARM: one unit, its modes in FPCR and its
-// flags in FPSR.
+// flags in FPSR. Included through fpu/environment.h, which declares the functions every
+// processor's room defines.
 #pragma once
 
 #include <cstdint>

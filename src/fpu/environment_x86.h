@@ -1,5 +1,6 @@
 // The floating-point environment on x86 and x86-64: two units, the x87 with its control
-// and status words and SSE with MXCSR, each with its own modes and flags.
+// and status words and SSE with MXCSR, each with its own modes and flags. Included
+// through fpu/environment.h, which declares the functions every processor's room defines.
 #pragma once
 
 #include <cstdint>
