@@ -9,6 +9,7 @@
 #include <random>
 
 #include "math/extended_precision.h"
+#include "support/float_state.h"
 #include "support/values.h"
 
 namespace vantrel::testing {
@@ -39,6 +40,7 @@ Extended ToExtendedExactly(long double x) {
 }
 
 TEST(ExtendedPrecision, TwoProductsGiveTheX87sDouble) {
+  if (!MachineKeepsExtendedPrecision()) GTEST_SKIP() << "x87 products of 53 bits here";
   std::mt19937_64 random(20270101);
   for (int i = 0; i < 200000; ++i) {
     // Every double (subnormal ones included) times doubles and 64-bit numbers of many
@@ -53,6 +55,7 @@ TEST(ExtendedPrecision, TwoProductsGiveTheX87sDouble) {
 }
 
 TEST(ExtendedPrecision, OneProductRoundsAsTheX87) {
+  if (!MachineKeepsExtendedPrecision()) GTEST_SKIP() << "x87 products of 53 bits here";
   std::mt19937_64 random(7);
   for (int i = 0; i < 100000; ++i) {
     const double y = RandomDouble(random, 1023 - 30, 1023 + 30);

@@ -2,7 +2,7 @@
 // the modes a host may set, each processor in a file of its own with the same names:
 // FloatState, ReadFloatState, SetFloatState(FloatModes), ReadExceptionFlags (in
 // exception_flag's bits, the x87 unit's shifted by 8), ClearExceptionFlags,
-// MachineRaisesFlags, kDefaultModes, kHostModes, SeesTheModes, HostHasItsModesBack,
+// MachineRaisesFlags, MachineKeepsExtendedPrecision, kDefaultModes, kHostModes, SeesTheModes, HostHasItsModesBack,
 // MachineKeeps.
 #pragma once
 

@@ -68,6 +68,9 @@ inline bool MachineRaisesFlags() {
   return raised == 0x20;
 }
 
+// The extended products are formed in integers here: always with 64 bits.
+inline bool MachineKeepsExtendedPrecision() { return true; }
+
 inline constexpr FloatModes kDefaultModes{"Default", 0};
 
 // Every mode a host may set other than the default, alone or together: rounding (bits 22

@@ -76,6 +76,13 @@ inline bool MachineRaisesFlags() {
   return raised == 0x2020;  // the inexact flag in both units
 }
 
+// Whether the machine's x87 products keep 64 significant bits: valgrind, for one, forms
+// them in double precision.
+inline bool MachineKeepsExtendedPrecision() {
+  volatile long double one = 1.0L, tiny = 0x1p-60L;
+  return one + tiny != one;
+}
+
 // The x87 status word without its condition codes (bits 8 to 10 and 14), which the x86
 // calling conventions leave to the function called; the flags, the error summary and the
 // register stack's top stay.
