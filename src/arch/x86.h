@@ -100,6 +100,21 @@ inline T InMemory(T value) {
 
 // a + b and a × b with the right operand in the register the result goes to: of two
 // NaNs the processor keeps that register's.
+#if defined(__clang__)
+// Clang 14 dropped the copy of b into its register for "+x"(b) in the prepared run's
+// handlers, which jump to one another (price * quantity gave 0): there the result has a
+// register of its own, b moved into it first.
+inline double SumKeepingRightNaN(double a, double b) {
+  double sum;
+  __asm__("movapd %1, %0\n\taddsd %2, %0" : "=&x"(sum) : "x"(b), "x"(a));
+  return sum;
+}
+inline double ProductKeepingRightNaN(double a, double b) {
+  double product;
+  __asm__("movapd %1, %0\n\tmulsd %2, %0" : "=&x"(product) : "x"(b), "x"(a));
+  return product;
+}
+#else
 inline double SumKeepingRightNaN(double a, double b) {
   __asm__("addsd %1, %0" : "+x"(b) : "x"(a));
   return b;
@@ -108,5 +123,6 @@ inline double ProductKeepingRightNaN(double a, double b) {
   __asm__("mulsd %1, %0" : "+x"(b) : "x"(a));
   return b;
 }
+#endif
 
 }  // namespace vantrel::x86
