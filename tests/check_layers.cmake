@@ -1,21 +1,24 @@
 # Fails when a file under src/ includes a header of a folder above its own or beside it.
+# base (the compiler's attributes) is beneath everything and every folder may include it;
 # arch (the processors' instructions), system (the operating systems' glue) and value (the
-# record and its vocabulary) are the bottom; fpu (the floating-point unit's settings)
-# stands on arch and system, and no other folder includes arch or system; math (the numerical routines) stands on fpu; parse stands on value and fpu;
+# record and its vocabulary) stand on it alone; fpu (the floating-point unit's settings)
+# stands on arch and system, and no other folder includes arch or system; math (the
+# numerical routines) stands on fpu; parse stands on value and fpu;
 # eval on value, fpu and math; program (prepared expressions) on value, fpu, math, parse
 # and eval; api on all of them. A folder not listed here fails too.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
 cmake_minimum_required(VERSION 3.21)
-set(layers arch system value fpu math parse eval program api)
-set(allowed_arch arch)
-set(allowed_system system)
-set(allowed_value value)
-set(allowed_fpu arch system fpu)
-set(allowed_math fpu math)
-set(allowed_parse value fpu parse)
-set(allowed_eval value fpu math eval)
-set(allowed_program value fpu math parse eval program)
-set(allowed_api value fpu math parse eval program api)
+set(layers base arch system value fpu math parse eval program api)
+set(allowed_base base)
+set(allowed_arch base arch)
+set(allowed_system base system)
+set(allowed_value base value)
+set(allowed_fpu base arch system fpu)
+set(allowed_math base fpu math)
+set(allowed_parse base value fpu parse)
+set(allowed_eval base value fpu math eval)
+set(allowed_program base value fpu math parse eval program)
+set(allowed_api base value fpu math parse eval program api)
 
 set(violations "")
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
@@ -44,8 +47,8 @@ foreach(layer IN LISTS layers)
 endforeach()
 if(violations)
   message(FATAL_ERROR "includes that run against the layers "
-                      "(arch, system < fpu < math; value, fpu < parse; value, fpu, math < eval; "
-                      "value, fpu, math, parse, eval < program; all but arch and system < api; "
-                      "instructions in arch alone):"
+                      "(base < everything; arch, system < fpu < math; value, fpu < parse; "
+                      "value, fpu, math < eval; value, fpu, math, parse, eval < program; "
+                      "all but arch and system < api; instructions in arch alone):"
                       "${violations}")
 endif()

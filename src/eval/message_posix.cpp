@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/attributes.h"
 #include "eval/math_error.h"
 #include "eval/message_channel.h"
 
@@ -13,8 +14,7 @@ namespace vantrel {
 namespace {
 
 // Initial-exec: reserved with the thread, so that no report has to allocate it.
-__attribute__((tls_model("initial-exec"))) thread_local vantrel_message_channel_t channel = {
-    nullptr, nullptr};
+VANTREL_RESERVED_WITH_THREAD thread_local vantrel_message_channel_t channel = {nullptr, nullptr};
 
 void WriteToStandardError(const char* text) {
   char line[80];

@@ -11,8 +11,8 @@ namespace vantrel {
 
 // For its lifetime, the flags cleared, so that Take reads what the computations since
 // raised; at its end the flags as they were before, exactly. What is recorded must be
-// computed in calls the compiler cannot move across the recording (a function of another
-// file, or one kept out of line).
+// computed in calls the compiler cannot move across the recording: functions marked
+// VANTREL_FLAGS_BOUNDARY (base/attributes.h).
 class FlagRecording {
  public:
   FlagRecording() : saved_(SaveAndClearFlags()) {}

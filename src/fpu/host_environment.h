@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "base/attributes.h"
 #include "fpu/environment.h"
 #include "vantrel.h"
 
@@ -48,15 +49,13 @@ class DefaultModesScope {
 
 // Runs run(lookup, assign) in the default modes: directly when the host left them, else
 // inside a DefaultModesScope, out of line with the cold code so that for every other host
-// the entry stays a test and a jump and the hot code stays together (placed among it, the
-// benchmark measured 4 % slower). The scope reads the host's words again rather than take
-// them from the test, which would pack them into an argument before the jump. Every
-// entry that evaluates goes through here. run comes first so that an entry whose
-// arguments are (text, lookup, assign) and whose run holds the text passes them on in the
-// registers they came in.
+// the entry stays a test and a jump and the hot code stays together (docs/performance.md).
+// The scope reads the host's words again rather than take them from the test, which
+// would pack them into an argument before the jump. Every entry that evaluates goes
+// through here. run comes first so that an entry whose arguments are (text, lookup,
+// assign) and whose run holds the text passes them on in the registers they came in.
 template <typename Run>
-[[gnu::noinline, gnu::cold]] auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup,
-                                                         vantrel_assign_t assign) {
+VANTREL_COLD auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup, vantrel_assign_t assign) {
   const DefaultModesScope scope(ReadControlWords(), lookup, assign);
   return run(scope.lookup(), scope.assign());
 }

@@ -1,11 +1,13 @@
 #include "system/thread_slot.h"
 
+#include "base/attributes.h"
+
 namespace vantrel {
 
 namespace {
 
-// Initial-exec: reserved with the thread, so that no call has to allocate it.
-__attribute__((tls_model("initial-exec"))) thread_local void* slot = nullptr;
+// Reserved with the thread, so that no call has to allocate it.
+VANTREL_RESERVED_WITH_THREAD thread_local void* slot = nullptr;
 
 }  // namespace
 
