@@ -20,7 +20,8 @@ namespace {
 // A finite double: random bits for significand and sign, an exponent field from the
 // range given, short significands too (their products hit the ties).
 double RandomDouble(std::mt19937_64& random, int lowest_field, int highest_field) {
-  const uint64_t field = std::uniform_int_distribution<uint64_t>(uint64_t(lowest_field), uint64_t(highest_field))(random);
+  const uint64_t field = std::uniform_int_distribution<uint64_t>(uint64_t(lowest_field),
+                                                                 uint64_t(highest_field))(random);
   uint64_t fraction = random() & ((uint64_t{1} << 52) - 1);
   if (random() % 3 == 0) fraction &= ~((uint64_t{1} << (random() % 52)) - 1);
   return std::bit_cast<double>((random() & 1) << 63 | field << 52 | fraction);
@@ -49,7 +50,8 @@ TEST(ExtendedPrecision, TwoProductsGiveTheX87sDouble) {
     const double a = i % 4 == 0 ? 0x1.921FB54442D18p+1 : RandomDouble(random, 1023 - 80, 1023 + 80);
     const long double b = RandomExtended(random);
     const double expected = static_cast<double>((static_cast<long double>(x) * a) * b);
-    const double got = ToDouble(Multiply(Multiply(ToExtended(x), ToExtended(a)), ToExtendedExactly(b)));
+    const double got =
+        ToDouble(Multiply(Multiply(ToExtended(x), ToExtended(a)), ToExtendedExactly(b)));
     ASSERT_EQ(BitsOf(got), BitsOf(expected)) << std::hexfloat << x << " × " << a << " × " << b;
   }
 }
@@ -81,17 +83,18 @@ TEST(ExtendedPrecision, QuadrupleRoundsToSixtyFourBits) {
     int exponent;
   };
   const Case cases[] = {
-      {1.0L + 0x1p-64L, uint64_t{1} << 63, -63},                        // a tie, to even
-      {1.0L + 0x3p-64L, (uint64_t{1} << 63) + 2, -63},                  // a tie, up to even
-      {1.0L + 0x1p-64L + 0x1p-100L, (uint64_t{1} << 63) + 1, -63},      // above the tie
-      {2.0L - 0x1p-65L, uint64_t{1} << 63, -62},                        // up to the next power
+      {1.0L + 0x1p-64L, uint64_t{1} << 63, -63},                    // a tie, to even
+      {1.0L + 0x3p-64L, (uint64_t{1} << 63) + 2, -63},              // a tie, up to even
+      {1.0L + 0x1p-64L + 0x1p-100L, (uint64_t{1} << 63) + 1, -63},  // above the tie
+      {2.0L - 0x1p-65L, uint64_t{1} << 63, -62},                    // up to the next power
       {-709.78125L, 0xB1720000'00000000u, -54},
   };
   for (const Case& c : cases) {
     const Extended got = ToExtended(c.quad);
     EXPECT_EQ(got.significand, c.significand) << static_cast<double>(c.quad);
     EXPECT_EQ(got.exponent, c.exponent) << static_cast<double>(c.quad);
-    EXPECT_EQ(ToLongDouble(got), std::ldexp(static_cast<long double>(c.significand), c.exponent) * (c.quad < 0 ? -1 : 1));
+    EXPECT_EQ(ToLongDouble(got), std::ldexp(static_cast<long double>(c.significand), c.exponent) *
+                                     (c.quad < 0 ? -1 : 1));
   }
 }
 

@@ -15,13 +15,17 @@ inline uint64_t ReadFpcr() {
 }
 
 // Reads and writes ordered against memory too, so against the calls around them.
-inline void WriteFpcr(uint64_t fpcr) { __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr) : "memory"); }
+inline void WriteFpcr(uint64_t fpcr) {
+  __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr) : "memory");
+}
 inline uint64_t ReadFpsr() {
   uint64_t fpsr;
   __asm__ __volatile__("mrs %0, fpsr" : "=r"(fpsr) : : "memory");
   return fpsr;
 }
-inline void WriteFpsr(uint64_t fpsr) { __asm__ __volatile__("msr fpsr, %0" : : "r"(fpsr) : "memory"); }
+inline void WriteFpsr(uint64_t fpsr) {
+  __asm__ __volatile__("msr fpsr, %0" : : "r"(fpsr) : "memory");
+}
 
 // The inexact flag, raised by 1/3 in its place among the calls around it.
 inline void RaiseInexact() {

@@ -56,7 +56,8 @@ inline void RaiseInexact() { aarch64::RaiseInexact(); }
 // NaN result takes the second step.
 double NaNAsOnX86(double first, double second);
 inline double AsOnX86(double result, double first, double second) {
-  if (result != result) [[unlikely]] return NaNAsOnX86(first, second);
+  if (result != result) [[unlikely]]
+    return NaNAsOnX86(first, second);
   return result;
 }
 inline double Sum(double a, double b) { return AsOnX86(a + b, b, a); }

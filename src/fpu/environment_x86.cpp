@@ -100,7 +100,8 @@ void RestoreFlags(const SavedFlags& saved) {
 
 ExceptionFlags TakeRaisedFlags() {
   const uint32_t mxcsr = x86::ReadMxcsrInOrder();
-  const ExceptionFlags raised{uint8_t(mxcsr & kFlagBits), uint8_t(x86::ReadX87Status() & kFlagBits)};
+  const ExceptionFlags raised{uint8_t(mxcsr & kFlagBits),
+                              uint8_t(x86::ReadX87Status() & kFlagBits)};
   x86::WriteMxcsr(mxcsr & ~kFlagBits);
   x86::ClearX87Flags();
   return raised;

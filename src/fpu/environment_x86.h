@@ -46,7 +46,8 @@ struct ControlWords {
   // few instructions, which the rounding checks it made unnecessary pay for
   // (docs/performance.md).
   bool AreDefault() const {
-    const uint32_t modes = uint32_t(x87 & fpu_bits::kX87Modes) | (mxcsr & fpu_bits::kMxcsrModes) << 16;
+    const uint32_t modes = uint32_t(x87 & fpu_bits::kX87Modes) | (mxcsr & fpu_bits::kMxcsrModes)
+                                                                     << 16;
     return modes == (uint32_t{fpu_bits::kX87Default} | fpu_bits::kMxcsrDefault << 16);
   }
 };

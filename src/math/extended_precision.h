@@ -82,7 +82,8 @@ inline double ToDouble(Extended x) {
   const int dropped = lowest_kept - x.exponent;  // at least 11
   if (dropped > 64) return sign * 0.0;           // below half the least subnormal
   uint64_t kept = dropped == 64 ? 0 : x.significand >> dropped;
-  const uint64_t rest = dropped == 64 ? x.significand : x.significand & ((uint64_t{1} << dropped) - 1);
+  const uint64_t rest =
+      dropped == 64 ? x.significand : x.significand & ((uint64_t{1} << dropped) - 1);
   const uint64_t half = uint64_t{1} << (dropped - 1);
   if (rest > half || (rest == half && (kept & 1))) ++kept;
   // kept × 2^lowest_kept is exact as a double, 2^1024 included only as infinity.

@@ -2,8 +2,8 @@
 // the modes a host may set, each processor in a file of its own with the same names:
 // FloatState, ReadFloatState, SetFloatState(FloatModes), ReadExceptionFlags (in
 // exception_flag's bits, the x87 unit's shifted by 8), ClearExceptionFlags,
-// MachineRaisesFlags, MachineKeepsExtendedPrecision, kDefaultModes, kHostModes, SeesTheModes, HostHasItsModesBack,
-// MachineKeeps.
+// MachineRaisesFlags, MachineKeepsExtendedPrecision, kDefaultModes, kHostModes, SeesTheModes,
+// HostHasItsModesBack, MachineKeeps.
 #pragma once
 
 #if defined(__i386__) || defined(__x86_64__)

@@ -75,6 +75,7 @@ inline constexpr FloatModes kDefaultModes{"Default", 0};
 
 // Every mode a host may set other than the default, alone or together: rounding (bits 22
 // and 23), flush-to-zero (24), default NaN (25), the exceptions' traps (8 to 12, 15).
+// clang-format off
 inline constexpr FloatModes kHostModes[] = {
     {"RoundsUp", 0x00400000},
     {"RoundsDown", 0x00800000},
@@ -85,6 +86,7 @@ inline constexpr FloatModes kHostModes[] = {
     {"TrapsEnabled", 0x00009F00},
     {"EverythingAtOnce", 0x03C09F00},
 };
+// clang-format on
 
 // Whether a callback found the host's modes as set.
 inline bool SeesTheModes(const FloatState& seen, const FloatModes& modes) {
