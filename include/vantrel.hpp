@@ -622,12 +622,14 @@ class Expression {
   explicit Expression(const std::string& text) : Expression(text.c_str()) {}
   Expression(Expression&& other) noexcept
       : program_(std::exchange(other.program_, nullptr)),
-        error_(std::exchange(other.error_, Absent())) {}
+        error_(std::exchange(other.error_, Absent())),
+        name_count_(std::exchange(other.name_count_, 0)) {}
   Expression& operator=(Expression&& other) noexcept {
     if (this != &other) {
       vantrel_release(program_);
       program_ = std::exchange(other.program_, nullptr);
       error_ = std::exchange(other.error_, Absent());
+      name_count_ = std::exchange(other.name_count_, 0);
     }
     return *this;
   }
@@ -683,6 +685,12 @@ class Expression {
     CheckCount(values.size());
     if (!program_) return error_;
     const vantrel_program_t* const program = program_;
+    if constexpr (std::is_null_pointer_v<std::remove_cv_t<std::remove_reference_t<Lookup>>> &&
+                  std::is_null_pointer_v<std::remove_cv_t<std::remove_reference_t<Assign>>>) {
+      vantrel_value_t result;  // no callables to put in place
+      vantrel_run_row(program, Records(values.data()), values.size(), nullptr, nullptr, &result);
+      return result;
+    }
     return detail::EvaluateWith(
         [program, values](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
           vantrel_value_t result;
@@ -763,7 +771,7 @@ class Expression {
   static vantrel_value_t Absent() { return vantrel_run(nullptr, nullptr, nullptr); }
 
   void CheckCount(std::size_t count) const {
-    if (count != names().size()) {
+    if (count != name_count_) [[unlikely]] {
       throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) +
                                   " values for " + std::to_string(names().size()) + " names");
     }
@@ -776,6 +784,7 @@ class Expression {
 
   vantrel_program_t* program_ = nullptr;
   vantrel_value_t error_;
+  std::size_t name_count_ = vantrel_names(program_, nullptr);
 };
 
 #endif  // !_WIN32

@@ -3,10 +3,14 @@
 // the default floating-point modes as Eval does, the host's callbacks in the host's own.
 #include "vantrel.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "api/callback_defaults.h"
 #include "fpu/host_environment.h"
 #include "program/names.h"
 #include "program/program.h"
+#include "program/row_runner.h"
 #include "program/table_runner.h"
 #include "value/record.h"
 
@@ -25,6 +29,15 @@ vantrel::RecordHalves NullProgramResult() {
 
 size_t NameCount(const vantrel_program_t* program) {
   return program ? ProgramOf(program)->names().count : 0;
+}
+
+// A record in the host's memory word by word: joined first, in a vector register, the two
+// words went through the stack and came back with one load that waited for both stores.
+void WriteWords(vantrel_value_t* to, vantrel::RecordHalves halves) {
+  uint64_t head = halves.head, payload = halves.payload;
+  __asm__("" : "+r"(head), "+r"(payload));  // two words in registers, not one record
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(reinterpret_cast<char*>(to) + sizeof head, &payload, sizeof payload);
 }
 
 bool IsValid(const vantrel_column_t& column, size_t rows) {
@@ -57,7 +70,8 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
   const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
     return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
   };
-  *result = vantrel::ReturnedValue(vantrel::RunInDefaultModes(run, lookup, assign));
+  const vantrel::RecordHalves halves = vantrel::RunInDefaultModes(run, lookup, assign);
+  WriteWords(result, halves);
   return VANTREL_RUN_DONE;
 }
 

@@ -13,6 +13,10 @@ inline bool DegreeMode(const EvalContext& context) {
   return ToInteger(context, context.lookup("$deg")) != 0;
 }
 
+// The conversions of degree mode: an angle in degrees to radians, and back.
+double DegreesToRadians(double x);
+double RadiansToDegrees(double radians);
+
 // An angle read as a real, in radians. Asks for "$deg" once.
 double AngleInRadians(const EvalContext& context, double x);
 

@@ -1,6 +1,8 @@
 // The unary branches: the unary minus and the 18 built-in functions.
 #pragma once
 
+#include <cstddef>
+
 #include "value/context.h"
 #include "value/copies.h"
 #include "value/operation.h"
@@ -23,5 +25,10 @@ bool ApplyUnaryPrepared(const EvalContext& context, Op op, const value_t& operan
 // function but fix, which asks the host nothing and so takes no context.
 double AngleFunctionPrepared(const EvalContext& context, Op op, double x);
 double PlainFunctionPrepared(Op op, double x);
+
+// Any function but fix of each of x[0..n) into out, "$deg" answered for all of them
+// (degrees or not): what AngleFunctionPrepared and PlainFunctionPrepared give for each,
+// with the same messages, for a run over the rows of a table.
+void FunctionOverRows(Op op, bool degrees, const double* x, double* out, size_t n);
 
 }  // namespace vantrel

@@ -11,6 +11,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -156,7 +157,7 @@ class Scratch {
   char* data_ = nullptr;
 };
 
-// The values of a call, a table's columns or one row's records, as the run reads them.
+// The columns of a call, as the run reads them.
 struct TableColumns {
   const vantrel_column_t* columns;
 
@@ -173,14 +174,6 @@ struct TableColumns {
   }
 };
 
-struct RowValues {
-  const value_t* values;
-
-  int kind(size_t) const { return VANTREL_COLUMN_VALUE; }
-  const value_t& value(size_t i) const { return values[i]; }
-  const void* data(size_t) const { return nullptr; }
-  value_t At(size_t i, size_t) const { return values[i]; }
-};
 
 // The rows from first to last, each run on its own with its values bound, the reports of
 // its messages marked with its row.
@@ -283,21 +276,19 @@ class BlockRun {
             for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_xor_pd(x.Pair(i), sign));
             for (; i < n; ++i) out[i] = -x[i];
           });
-        } else if (code < uint8_t(StepCode::kPlainFunction)) {
+        } else if (code < uint8_t(StepCode::kPlainFunction) && degrees_) {
           WithOperand(a, [&](auto x) {
-            if (!degrees_) {
-              const EvalContext& unit = kUnits[unit_];
-              for (size_t i = 0; i < n; ++i) out[i] = AngleFunctionPrepared(unit, op, x[i]);
-            } else {
-              for (size_t i = 0; i < n; ++i) {
-                out[i] = AngleFunctionPrepared(kUnits[degrees_[i]], op, x[i]);
-              }
+            for (size_t i = 0; i < n; ++i) {
+              out[i] = AngleFunctionPrepared(kUnits[degrees_[i]], op, x[i]);
             }
           });
+        } else if (a.rows) {
+          FunctionOverRows(op, unit_ != 0, a.rows, out, n);
         } else {
-          WithOperand(a, [&](auto x) {
-            for (size_t i = 0; i < n; ++i) out[i] = PlainFunctionPrepared(op, x[i]);
-          });
+          // One operand for every row: one result for every row, whose message, should it
+          // have one, sends the block row by row.
+          FunctionOverRows(op, unit_ != 0, &a.real, out, 1);
+          std::fill(out + 1, out + n, out[0]);
         }
       } else if (step->code == StepCode::kRaiseFlags) {
         RaiseFlags(ExceptionFlags::Unpacked(step->left));
@@ -379,7 +370,7 @@ class BlockRun {
   uint32_t accumulator_ = 0;
 };
 
-// The whole call. Values is TableColumns or RowValues.
+// The whole call.
 template <typename Values>
 void Run(const EvalContext& host, const Program& program, const Values& values,
          value_t* results, size_t rows) {
@@ -499,14 +490,6 @@ void Run(const EvalContext& host, const Program& program, const Values& values,
 void RunTable(const EvalContext& host, const Program& program, const vantrel_column_t* columns,
               value_t* results, size_t rows) {
   Run(host, program, TableColumns{columns}, results, rows);
-}
-
-RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values) {
-  value_t result;
-  Run(host, program, RowValues{values}, &result, 1);
-  RecordHalves halves;
-  std::memcpy(&halves, &result, sizeof halves);
-  return halves;
 }
 
 }  // namespace vantrel

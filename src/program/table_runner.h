@@ -18,8 +18,4 @@ namespace vantrel {
 void RunTable(const EvalContext& host, const Program& program, const vantrel_column_t* columns,
               value_t* results, size_t rows);
 
-// One row: values holds a record for each of program.names(). The same as RunBoundRow,
-// without a call for the names when the steps can go as a block goes.
-RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values);
-
 }  // namespace vantrel
