@@ -717,6 +717,13 @@ class Expression {
     return evaluate_row(values, std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
+  template <class Lookup, class Assign>
+  Value evaluate_row(std::initializer_list<Value> values, Lookup&& lookup, Assign&& assign,
+                     std::vector<MathMessage>& messages) const {
+    return evaluate_row(std::span<const Value>(values.begin(), values.size()),
+                        std::forward<Lookup>(lookup), std::forward<Assign>(assign), messages);
+  }
+
   // Evaluates every row of a table: columns[i] holds the values of names()[i], and row r's
   // result, results[r], is what evaluate_row gives with row r's values. assign is called
   // row by row in row order, and math-error messages come in row order. Throws
@@ -765,13 +772,21 @@ class Expression {
     const MessageScope scope(messages);
     evaluate_table(columns, results, std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
+
+  template <class Lookup, class Assign>
+  void evaluate_table(std::initializer_list<Column> columns, std::span<Value> results,
+                      Lookup&& lookup, Assign&& assign,
+                      std::vector<MathMessage>& messages) const {
+    evaluate_table(std::span<const Column>(columns.begin(), columns.size()), results,
+                   std::forward<Lookup>(lookup), std::forward<Assign>(assign), messages);
+  }
 #endif
 
  private:
   static vantrel_value_t Absent() { return vantrel_run(nullptr, nullptr, nullptr); }
 
   void CheckCount(std::size_t count) const {
-    if (count != name_count_) [[unlikely]] {
+    if (count != name_count_) {
       throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) +
                                   " values for " + std::to_string(names().size()) + " names");
     }
