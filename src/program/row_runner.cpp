@@ -7,6 +7,7 @@
 #include "program/row_runner.h"
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include "eval/functions.h"
@@ -14,6 +15,7 @@
 #include "fpu/exception_flags.h"
 #include "program/bound_row.h"
 #include "program/names.h"
+#include "program/steps.h"
 #include "value/conversions.h"
 
 namespace vantrel {
@@ -46,59 +48,64 @@ template <Mode mode>
   }
 }
 
-// The step of code kCode (StepCode's arithmetic, minus, function and whole power codes),
-// as runner.cpp applies it: + - * / left before right, ^ the exponent first.
-template <uint8_t kCode>
-[[gnu::always_inline]] inline double Apply(const RowPlaces& places, double accumulator,
-                                           const Step& step, bool degrees) {
-  if constexpr (kCode < uint8_t(StepCode::kNegate)) {
-    constexpr Mode left = Mode(kCode % 16 / 4), right = Mode(kCode % 4);
-    constexpr int family = kCode / 16;
-    if constexpr (family == 4) {
-      const double y = RealAt<right>(places, accumulator, step.right);
-      return PowerPrepared(RealAt<left>(places, accumulator, step.left), y);
-    } else {
-      const double a = RealAt<left>(places, accumulator, step.left);
-      const double b = RealAt<right>(places, accumulator, step.right);
-      if constexpr (family == 0) return Sum(a, b);
-      if constexpr (family == 1) return a - b;
-      if constexpr (family == 2) return Product(a, b);
-      return a / b;
-    }
-  } else if constexpr (kCode < uint8_t(StepCode::kAngleFunction)) {
-    return -RealAt<Mode(kCode % 4)>(places, accumulator, step.right);
-  } else if constexpr (kCode < uint8_t(StepCode::kWholePower)) {
-    const double x = RealAt<Mode(kCode % 4)>(places, accumulator, step.right);
-    double result;
-    FunctionOverRows(step.op, degrees, &x, &result, 1);
-    return result;
-  } else {
-    return WholePowerPrepared(RealAt<Mode(kCode % 4)>(places, accumulator, step.left), step.right);
-  }
-}
-
-// The code of the step of one family (the four arithmetic operators and the power, then
-// the minus, the angle functions, the other functions and the whole powers) with modes.
-constexpr uint8_t CodeOf(int family, int modes) {
-  return uint8_t(family < 5 ? family * 16 + modes : 80 + 4 * (family - 5) + modes);
-}
-
-#define VANTREL_ADDRESS(family, modes) &&step_##family##_##modes,
-#define VANTREL_HANDLER(family, modes)                                                   \
-  step_##family##_##modes : accumulator =                                                \
-      Apply<CodeOf(family, modes)>(places, accumulator, *step, degrees);                 \
-  places.slots[step->result / sizeof(double)] = accumulator;                             \
+// The handlers of each family of steps (VANTREL_STEP_FAMILIES in program/steps.h), one for
+// each of its codes, as runner.cpp's: + - * / left before right, ^ the exponent first.
+// The families that go through the evaluator's branches never come here (the names' table
+// sends their programs to RunBoundRow).
+#define VANTREL_OPERAND(mode, offset) \
+  RealAt<Mode(mode)>(places, accumulator, step->offset)
+#define VANTREL_PUT(real)                                           \
+  accumulator = (real);                                             \
+  places.slots[step->result / sizeof(double)] = accumulator;        \
   VANTREL_NEXT();
-#define VANTREL_FOUR(each, family) each(family, 0) each(family, 1) each(family, 2) each(family, 3)
-#define VANTREL_SIXTEEN(each, family)                                                         \
-  VANTREL_FOUR(each, family) each(family, 4) each(family, 5) each(family, 6) each(family, 7)  \
-  each(family, 8) each(family, 9) each(family, 10) each(family, 11) each(family, 12)          \
-  each(family, 13) each(family, 14) each(family, 15)
-#define VANTREL_ALL(each)                                                                   \
-  VANTREL_SIXTEEN(each, 0) VANTREL_SIXTEEN(each, 1) VANTREL_SIXTEEN(each, 2)                \
-  VANTREL_SIXTEEN(each, 3) VANTREL_SIXTEEN(each, 4) VANTREL_FOUR(each, 5)                  \
-  VANTREL_FOUR(each, 6) VANTREL_FOUR(each, 7) VANTREL_FOUR(each, 8)
-// Each handler jumps to the next step's itself, as the runner's do (runner.cpp).
+#define VANTREL_ARITHMETIC(left_mode, right_mode, operation)       \
+  {                                                                \
+    const double a = VANTREL_OPERAND(left_mode, left);             \
+    VANTREL_PUT(operation(a, VANTREL_OPERAND(right_mode, right))); \
+  }
+#define VANTREL_ROW_Add(left_mode, right_mode) VANTREL_ARITHMETIC(left_mode, right_mode, Sum)
+#define VANTREL_ROW_Subtract(left_mode, right_mode) \
+  VANTREL_ARITHMETIC(left_mode, right_mode, std::minus<>{})
+#define VANTREL_ROW_Multiply(left_mode, right_mode) \
+  VANTREL_ARITHMETIC(left_mode, right_mode, Product)
+#define VANTREL_ROW_Divide(left_mode, right_mode) \
+  VANTREL_ARITHMETIC(left_mode, right_mode, std::divides<>{})
+#define VANTREL_ROW_Power(left_mode, right_mode)                             \
+  {                                                                          \
+    const double y = VANTREL_OPERAND(right_mode, right);                     \
+    VANTREL_PUT(Power<Path::kProgram>(VANTREL_OPERAND(left_mode, left), y)); \
+  }
+#define VANTREL_ROW_Negate(left_mode, right_mode) VANTREL_PUT(-VANTREL_OPERAND(right_mode, right))
+#define VANTREL_ROW_AngleFunction(left_mode, right_mode) \
+  VANTREL_PUT(AngleFunctionInUnit(step->op, degrees, VANTREL_OPERAND(right_mode, right)))
+#define VANTREL_ROW_PlainFunction(left_mode, right_mode) \
+  VANTREL_PUT(PlainFunction<Path::kProgram>(step->op, VANTREL_OPERAND(right_mode, right)))
+#define VANTREL_ROW_WholePower(left_mode, right_mode) \
+  VANTREL_PUT(PowerToSmallWholeExponent(VANTREL_OPERAND(left_mode, left), step->right))
+#define VANTREL_ROW_UnaryToReal(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_UnaryToRecord(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_BinaryToReal(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_BinaryToRecord(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_RaiseFlags(left_mode, right_mode) \
+  RaiseFlags(ExceptionFlags::Unpacked(step->left));   \
+  VANTREL_NEXT();
+#define VANTREL_ROW_FoldedAngle(left_mode, right_mode)                              \
+  {                                                                                 \
+    RaiseFlags(ExceptionFlags::Unpacked(degrees ? step->left >> 16 : step->left));  \
+    double by_unit[2];                                                              \
+    std::memcpy(by_unit, places.records + step->right, sizeof by_unit);             \
+    VANTREL_PUT(by_unit[degrees]);                                                  \
+  }
+#define VANTREL_ROW_End(left_mode, right_mode) goto finished;
+
+#define VANTREL_HANDLER(name, index, left_mode, right_mode) \
+  name##_##index : VANTREL_ROW_##name(left_mode, right_mode)
+#define VANTREL_HANDLERS(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_HANDLER, name)
+#define VANTREL_ADDRESS(name, index, left_mode, right_mode) &&name##_##index,
+#define VANTREL_ADDRESSES(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_ADDRESS, name)
+// Each handler jumps to the next step's itself, as the runner's do.
 #define VANTREL_NEXT() goto* kHandlers[uint8_t((++step)->code)]
 
 #pragma GCC diagnostic push
@@ -110,31 +117,23 @@ constexpr uint8_t CodeOf(int family, int modes) {
 #define VANTREL_OWN_JUMPS gnu::optimize("no-crossjumping"),
 #endif
 
+// An angle function in the unit "$deg" was answered with, for all of the run.
+double AngleFunctionInUnit(Op op, bool degrees, double x) {
+  double result;
+  FunctionOverRows(op, degrees, &x, &result, 1);
+  return result;
+}
+
 [[VANTREL_OWN_JUMPS gnu::noinline]] RecordHalves RunSteps(const Program& program,
                                                         const RowPlaces& places,
                                                         const value_t* values, bool degrees) {
-  static constexpr void* kHandlers[] = {
-      VANTREL_ALL(VANTREL_ADDRESS)
-      // The steps through the evaluator's branches, which a run of bound reals has not.
-      &&finished, &&finished, &&finished, &&finished,
-      &&raise_flags, &&folded_angle, &&finished};
-  static_assert(std::size(kHandlers) == size_t(StepCode::kEnd) + 1);
+  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
+  static_assert(std::size(kHandlers) == kStepCodes);
   double accumulator = 0;
   const Step* step = program.begin();
   goto* kHandlers[uint8_t(step->code)];
 
-  VANTREL_ALL(VANTREL_HANDLER)
-raise_flags:
-  RaiseFlags(ExceptionFlags::Unpacked(step->left));
-  VANTREL_NEXT();
-folded_angle : {
-  RaiseFlags(ExceptionFlags::Unpacked(degrees ? step->left >> 16 : step->left));
-  double by_unit[2];
-  std::memcpy(by_unit, places.records + step->right, sizeof by_unit);
-  accumulator = by_unit[degrees];
-  places.slots[step->result / sizeof(double)] = accumulator;
-  VANTREL_NEXT();
-}
+  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
 
 finished:
   if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
@@ -151,11 +150,29 @@ finished:
 
 #pragma GCC diagnostic pop
 
-#undef VANTREL_ADDRESS
+#undef VANTREL_OPERAND
+#undef VANTREL_PUT
+#undef VANTREL_ARITHMETIC
+#undef VANTREL_ROW_Add
+#undef VANTREL_ROW_Subtract
+#undef VANTREL_ROW_Multiply
+#undef VANTREL_ROW_Divide
+#undef VANTREL_ROW_Power
+#undef VANTREL_ROW_Negate
+#undef VANTREL_ROW_AngleFunction
+#undef VANTREL_ROW_PlainFunction
+#undef VANTREL_ROW_WholePower
+#undef VANTREL_ROW_UnaryToReal
+#undef VANTREL_ROW_UnaryToRecord
+#undef VANTREL_ROW_BinaryToReal
+#undef VANTREL_ROW_BinaryToRecord
+#undef VANTREL_ROW_RaiseFlags
+#undef VANTREL_ROW_FoldedAngle
+#undef VANTREL_ROW_End
 #undef VANTREL_HANDLER
-#undef VANTREL_FOUR
-#undef VANTREL_SIXTEEN
-#undef VANTREL_ALL
+#undef VANTREL_HANDLERS
+#undef VANTREL_ADDRESS
+#undef VANTREL_ADDRESSES
 #undef VANTREL_NEXT
 #undef VANTREL_OWN_JUMPS
 

@@ -23,6 +23,7 @@
 #include "fpu/exception_flags.h"
 #include "program/bound_row.h"
 #include "program/names.h"
+#include "program/steps.h"
 #include "program/trial.h"
 #include "value/conversions.h"
 #include "value/record.h"
@@ -262,7 +263,7 @@ class BlockRun {
           case 3: ArithmeticStep<Arithmetic::kDivide>(a, b, out, n); break;
           default:
             WithOperands(a, b, [&](auto x, auto y) {
-              for (size_t i = 0; i < n; ++i) out[i] = PowerPrepared(x[i], y[i]);
+              for (size_t i = 0; i < n; ++i) out[i] = Power<Path::kProgram>(x[i], y[i]);
             });
             break;
         }
@@ -279,7 +280,7 @@ class BlockRun {
         } else if (code < uint8_t(StepCode::kPlainFunction) && degrees_) {
           WithOperand(a, [&](auto x) {
             for (size_t i = 0; i < n; ++i) {
-              out[i] = AngleFunctionPrepared(kUnits[degrees_[i]], op, x[i]);
+              out[i] = AngleFunction<Path::kProgram>(kUnits[degrees_[i]], op, x[i]);
             }
           });
         } else if (a.rows) {
@@ -299,7 +300,7 @@ class BlockRun {
         const Operand a = OperandOf(step->left_mode, step->left, start);
         const unsigned exponent = step->right;
         WithOperand(a, [&](auto x) {
-          for (size_t i = 0; i < n; ++i) out[i] = WholePowerPrepared(x[i], exponent);
+          for (size_t i = 0; i < n; ++i) out[i] = PowerToSmallWholeExponent(x[i], exponent);
         });
       }
       accumulator_ = step->result;
