@@ -123,6 +123,9 @@ NameTable* NameTable::Make(const Program& program) {
   std::copy_n(keys.get(), count, table->keys);
   std::copy_n(index_of_record.get(), named_records, table->index_of_record);
 
+  if (program.failure() == 0 && program.result_mode() == Mode::kName) {
+    table->final_name = int32_t(table->index_of_record[program.result() / sizeof(value_t)]) - 1;
+  }
   for (const Step* step = program.begin(); step != program.end(); ++step) {
     const StepCode code = step->code;
     if (code >= StepCode::kUnaryToReal && code <= StepCode::kBinaryToRecord) {

@@ -188,6 +188,10 @@ RecordHalves RunRow(const EvalContext& host, const Program& program, const value
   bool degrees = false;
   for (uint32_t i = 0; i < names.count; ++i) {
     const value_t& value = values[i];
+    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] {
+      reals[i] = value.rval;
+      continue;
+    }
     if (int32_t(i) == names.degree) {
       int32_t unit = 0;
       if (InterpretAsInteger(value.kind, PayloadOf(value), unit) == Meaning::kName) {
@@ -201,9 +205,7 @@ RecordHalves RunRow(const EvalContext& host, const Program& program, const value
       }
     }
   }
-  // A final name is followed while it is a name, also one with number bits.
-  if (program.failure() == 0 && program.result_mode() == Mode::kName &&
-      IsName(values[names.index_of_record[program.result() / sizeof(value_t)] - 1])) {
+  if (names.final_name >= 0 && IsName(values[names.final_name])) {
     return RunBoundRow(host, program, values);
   }
   double slots[kFrameSlots];  // deliberately left uninitialised: written before read

@@ -262,9 +262,10 @@ class BlockRun {
           case 2: ArithmeticStep<Arithmetic::kMultiply>(a, b, out, n); break;
           case 3: ArithmeticStep<Arithmetic::kDivide>(a, b, out, n); break;
           default:
-            WithOperands(a, b, [&](auto x, auto y) {
-              for (size_t i = 0; i < n; ++i) out[i] = Power<Path::kProgram>(x[i], y[i]);
-            });
+            // One row's power where both operands are the same for every row.
+            PowerOverRows(a.rows ? a.rows : &a.real, a.rows ? 1 : 0, b.rows ? b.rows : &b.real,
+                          b.rows ? 1 : 0, out, a.rows || b.rows ? n : 1);
+            if (!a.rows && !b.rows) std::fill(out + 1, out + n, out[0]);
             break;
         }
       } else if (code < uint8_t(StepCode::kWholePower)) {
@@ -298,10 +299,8 @@ class BlockRun {
         FoldedAngle(*step, out, n);
       } else {  // a whole power
         const Operand a = OperandOf(step->left_mode, step->left, start);
-        const unsigned exponent = step->right;
-        WithOperand(a, [&](auto x) {
-          for (size_t i = 0; i < n; ++i) out[i] = PowerToSmallWholeExponent(x[i], exponent);
-        });
+        WholePowerOverRows(a.rows ? a.rows : &a.real, step->right, out, a.rows ? n : 1);
+        if (!a.rows) std::fill(out + 1, out + n, out[0]);
       }
       accumulator_ = step->result;
     }
@@ -380,11 +379,7 @@ void Run(const EvalContext& host, const Program& program, const Values& values,
   const size_t count = names.count;
   // Which way the call goes, and how its steps read each name.
   bool in_bulk = names.steps_in_bulk && program.result_mode() != Mode::kRecordSlot;
-  // A final name is followed while it is a name, also one with number bits.
-  const int32_t final_name =
-      program.failure() == 0 && program.result_mode() == Mode::kName
-          ? int32_t(names.index_of_record[program.result() / sizeof(value_t)]) - 1
-          : -1;
+  const int32_t final_name = names.final_name;
   size_t integer_columns = 0;
   bool degrees_vary = false;
   int unit = 0;
