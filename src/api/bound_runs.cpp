@@ -9,6 +9,7 @@
 #include "api/callback_defaults.h"
 #include "fpu/host_environment.h"
 #include "program/names.h"
+#include "program/bound_row.h"
 #include "program/program.h"
 #include "program/row_runner.h"
 #include "program/table_runner.h"
@@ -67,10 +68,22 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
     return VANTREL_RUN_DONE;
   }
   const Program& prepared = *ProgramOf(program);
-  const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
-    return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
-  };
-  const vantrel::RecordHalves halves = vantrel::RunInDefaultModes(run, lookup, assign);
+  // The control words are read first and tested once the values are read (RunInDefaultModes
+  // reads and tests at once): reading MXCSR takes some fifteen cycles, which the reading of
+  // the values now fills.
+  const vantrel::ControlWords host = vantrel::ReadControlWords();
+  vantrel::RowReals row;
+  const bool read = vantrel::ReadRow(prepared, values, row);
+  vantrel::RecordHalves halves;
+  if (host.AreDefault()) [[likely]] {
+    halves = read ? vantrel::RunReadRow(prepared, row, values)
+                  : vantrel::RunBoundRow(vantrel::ContextOf(lookup, assign), prepared, values);
+  } else {
+    const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
+      return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
+    };
+    halves = vantrel::RunInDefaultModesScope(run, lookup, assign, host.mxcsr, host.x87);
+  }
   WriteWords(result, halves);
   return VANTREL_RUN_DONE;
 }

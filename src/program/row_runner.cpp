@@ -22,9 +22,7 @@ namespace vantrel {
 
 namespace {
 
-// The names and slots a run keeps in its frame; a program with more runs through
-// RunBoundRow.
-constexpr size_t kFrameNames = 64;
+// The slots a run keeps in its frame; a program with more runs through RunBoundRow.
 constexpr size_t kFrameSlots = 256;
 
 struct RowPlaces {
@@ -178,40 +176,44 @@ finished:
 
 }  // namespace
 
-RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values) {
+bool ReadRow(const Program& program, const value_t* values, RowReals& row) {
   const NameTable& names = program.names();
-  if (!names.steps_in_bulk || names.count > kFrameNames || program.real_slots() > kFrameSlots ||
+  if (!names.steps_in_bulk || names.count > kRowNames || program.real_slots() > kFrameSlots ||
       program.result_mode() == Mode::kRecordSlot) {
-    return RunBoundRow(host, program, values);
+    return false;
   }
-  double reals[kFrameNames];
-  bool degrees = false;
+  row.degrees = false;
   for (uint32_t i = 0; i < names.count; ++i) {
     const value_t& value = values[i];
     if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] {
-      reals[i] = value.rval;
+      row.reals[i] = value.rval;
       continue;
     }
     if (int32_t(i) == names.degree) {
       int32_t unit = 0;
-      if (InterpretAsInteger(value.kind, PayloadOf(value), unit) == Meaning::kName) {
-        return RunBoundRow(host, program, values);
-      }
-      degrees = unit != 0;
+      if (InterpretAsInteger(value.kind, PayloadOf(value), unit) == Meaning::kName) return false;
+      row.degrees = unit != 0;
     } else {
-      reals[i] = 0;  // what a value of no number reads as
-      if (InterpretAsReal(value.kind, PayloadOf(value), reals[i]) == Meaning::kName) {
-        return RunBoundRow(host, program, values);
+      row.reals[i] = 0;  // what a value of no number reads as
+      if (InterpretAsReal(value.kind, PayloadOf(value), row.reals[i]) == Meaning::kName) {
+        return false;
       }
     }
   }
-  if (names.final_name >= 0 && IsName(values[names.final_name])) {
-    return RunBoundRow(host, program, values);
-  }
+  return names.final_name < 0 || !IsName(values[names.final_name]);
+}
+
+RecordHalves RunReadRow(const Program& program, const RowReals& row, const value_t* values) {
   double slots[kFrameSlots];  // deliberately left uninitialised: written before read
-  const RowPlaces places{reinterpret_cast<const char*>(program.records()), names.index_of_record,
-                         reals, slots};
-  return RunSteps(program, places, values, degrees);
+  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
+                         program.names().index_of_record, row.reals, slots};
+  return RunSteps(program, places, values, row.degrees);
+}
+
+RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values) {
+  RowReals row;
+  if (!ReadRow(program, values, row)) return RunBoundRow(host, program, values);
+  return RunReadRow(program, row, values);
 }
 
 }  // namespace vantrel
