@@ -11,7 +11,8 @@
  * Every name is prefixed, VANTREL_ or vantrel_. The short names of the first version
  * (value_t, lookup_t, assign_t, VT_INT, VT_REAL, ...) are defined as well, unless the
  * host defines VANTREL_NO_SHORT_NAMES; on Windows only on request, see "Short names" at
- * the end. */
+ * the end. A prepared program also runs with its names bound to values by position, one
+ * row or a table of columns at once (vantrel_names, vantrel_run_row, vantrel_run_table). */
 #ifndef VANTREL_H
 #define VANTREL_H
 

@@ -6,7 +6,9 @@
 //    serves as both callables;
 //  - outside Windows, vantrel::MessageScope, which collects the math-error messages of
 //    the evaluations in its lifetime;
-//  - outside Windows, vantrel::Expression, a text prepared once and evaluated many times.
+//  - outside Windows, vantrel::Expression, a text prepared once and evaluated many times,
+//    and in C++20 over a table: its names(), evaluate_row and evaluate_table with
+//    vantrel::Column.
 // Everything here is compiled into the host.
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
