@@ -118,9 +118,34 @@ double PowerToSmallWholeExponent(double x, unsigned n) {
   return Power<Path::kProgram>(x, y);
 }
 
+namespace {
+
+// Whether x is a positive normal number, read from its bits (a comparison would raise the
+// denormal flag for a subnormal, where the rules raise it only in their own order).
+bool IsPositiveNormal(double x) {
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  return (bits >> 52) != 0 && (bits >> 52) < 0x7FF;
+}
+
+// ApplyPower where x and y are positive normal numbers: the rules' tests of x and y (which
+// raise no flag for such numbers) left out, the others made in their order, so that the
+// result and the flags are the rules'. A whole y goes through the rules whole.
+[[gnu::always_inline]] inline double PowerOfPositiveNormals(double x, double y) {
+  const bool whole = y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y;
+  if (!whole && FarFromPowerLimit(x, y)) return PowRoutine(x, y);
+  return ApplyPower<Path::kProgram>(x, y);
+}
+
+}  // namespace
+
 void PowerOverRows(const double* x, size_t x_step, const double* y, size_t y_step, double* out,
                    size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = ApplyPower<Path::kProgram>(x[i * x_step], y[i * y_step]);
+  for (size_t i = 0; i < n; ++i) {
+    const double base = x[i * x_step], exponent = y[i * y_step];
+    out[i] = IsPositiveNormal(base) && IsPositiveNormal(exponent)
+                 ? PowerOfPositiveNormals(base, exponent)
+                 : ApplyPower<Path::kProgram>(base, exponent);
+  }
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "eval/message_channel.h"
 #include "eval/operators.h"
 #include "fpu/exception_flags.h"
+#include "math/rows_avx.h"
 #include "program/bound_row.h"
 #include "program/names.h"
 #include "program/steps.h"
@@ -95,7 +96,7 @@ template <typename Body>
 
 // + and * as Sum and Product compute them: the right operand's register takes the
 // result, so that of two NaNs the same one is kept. - and / cannot be reordered.
-enum class Arithmetic : uint8_t { kAdd, kSubtract, kMultiply, kDivide };
+enum class Arithmetic : uint8_t { kAdd, kSubtract, kMultiply, kDivide };  // RowOperation's order
 
 template <Arithmetic kind, typename A, typename B>
 [[gnu::always_inline]] inline void ArithmeticOverRows(A a, B b, double* out, size_t n) {
@@ -129,6 +130,13 @@ template <Arithmetic kind, typename A, typename B>
 
 template <Arithmetic kind>
 void ArithmeticStep(const Operand& a, const Operand& b, double* out, size_t n) {
+#if defined(VANTREL_ROWS_WITH_AVX)
+  if (kProcessorHasAvx) {
+    ArithmeticOverRowsWithAvx(RowOperation(kind), a.rows ? a.rows : &a.real, a.rows != nullptr,
+                              b.rows ? b.rows : &b.real, b.rows != nullptr, out, n);
+    return;
+  }
+#endif
   WithOperands(a, b, [&](auto x, auto y) { ArithmeticOverRows<kind>(x, y, out, n); });
 }
 
