@@ -106,15 +106,7 @@ struct Observed {
   uint16_t flags = 0;
 };
 
-std::string Hex(const value_t& v) {
-  std::string out;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
-  for (size_t i = 0; i < sizeof v; ++i) {
-    out += "0123456789abcdef"[bytes[i] >> 4];
-    out += "0123456789abcdef"[bytes[i] & 15];
-  }
-  return out;
-}
+std::string Hex(const value_t& v) { return HexOf(v); }
 
 ::testing::AssertionResult Same(const Observed& got, const Observed& expected) {
   for (size_t r = 0; r < expected.results.size(); ++r) {
@@ -192,6 +184,16 @@ Observed ThroughEval(const std::string& text, Fixture fixture, const std::vector
   return observed;
 }
 
+// What the host and the channel saw of a bound run, into observed.
+void TakeWhatTheHostSaw(const RecordingHost& host, const MessageCollector& collector,
+                        Observed& observed) {
+  observed.flags = ReadExceptionFlags();
+  observed.calls = host.calls;
+  observed.flags_seen = host.flags_seen;
+  observed.assignments = host.assignments;
+  observed.messages = collector.messages;
+}
+
 Observed ThroughTable(const vantrel_program_t* program, Fixture fixture,
                       const std::vector<vantrel_column_t>& columns, size_t rows) {
   RecordingHost host;
@@ -201,12 +203,8 @@ Observed ThroughTable(const vantrel_program_t* program, Fixture fixture,
   const MessageCollector collector(CollectWithRow);
   ClearExceptionFlags();
   const int status = host.RunTable(program, columns.data(), columns.size(), observed.results.data(), rows);
-  observed.flags = ReadExceptionFlags();
+  TakeWhatTheHostSaw(host, collector, observed);
   EXPECT_EQ(status, VANTREL_RUN_DONE);
-  observed.calls = host.calls;
-  observed.flags_seen = host.flags_seen;
-  observed.assignments = host.assignments;
-  observed.messages = collector.messages;
   return observed;
 }
 
@@ -227,11 +225,7 @@ Observed ThroughRows(const vantrel_program_t* program, Fixture fixture,
     EXPECT_EQ(host.RunRow(program, values.data(), values.size(), result), VANTREL_RUN_DONE);
     observed.results.push_back(result);
   }
-  observed.flags = ReadExceptionFlags();
-  observed.calls = host.calls;
-  observed.flags_seen = host.flags_seen;
-  observed.assignments = host.assignments;
-  observed.messages = collector.messages;
+  TakeWhatTheHostSaw(host, collector, observed);
   return observed;
 }
 

@@ -47,7 +47,7 @@ template <Mode mode>
 }
 
 // The handlers of each family of steps (VANTREL_STEP_FAMILIES in program/steps.h), one for
-// each of its codes, as runner.cpp's: + - * / left before right, ^ the exponent first.
+// each of its codes, the families of reals as steps.h computes them.
 // The families that go through the evaluator's branches never come here (the names' table
 // sends their programs to RunBoundRow).
 #define VANTREL_OPERAND(mode, offset) \
@@ -56,30 +56,19 @@ template <Mode mode>
   accumulator = (real);                                             \
   places.slots[step->result / sizeof(double)] = accumulator;        \
   VANTREL_NEXT();
-#define VANTREL_ARITHMETIC(left_mode, right_mode, operation)       \
-  {                                                                \
-    const double a = VANTREL_OPERAND(left_mode, left);             \
-    VANTREL_PUT(operation(a, VANTREL_OPERAND(right_mode, right))); \
-  }
-#define VANTREL_ROW_Add(left_mode, right_mode) VANTREL_ARITHMETIC(left_mode, right_mode, Sum)
-#define VANTREL_ROW_Subtract(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, std::minus<>{})
-#define VANTREL_ROW_Multiply(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, Product)
-#define VANTREL_ROW_Divide(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, std::divides<>{})
-#define VANTREL_ROW_Power(left_mode, right_mode)                             \
-  {                                                                          \
-    const double y = VANTREL_OPERAND(right_mode, right);                     \
-    VANTREL_PUT(Power<Path::kProgram>(VANTREL_OPERAND(left_mode, left), y)); \
-  }
-#define VANTREL_ROW_Negate(left_mode, right_mode) VANTREL_PUT(-VANTREL_OPERAND(right_mode, right))
+#define VANTREL_REAL(name, left_mode, right_mode) \
+  VANTREL_REAL_STEP_##name(VANTREL_OPERAND, VANTREL_PUT, left_mode, right_mode)
+#define VANTREL_ROW_Add(left_mode, right_mode) VANTREL_REAL(Add, left_mode, right_mode)
+#define VANTREL_ROW_Subtract(left_mode, right_mode) VANTREL_REAL(Subtract, left_mode, right_mode)
+#define VANTREL_ROW_Multiply(left_mode, right_mode) VANTREL_REAL(Multiply, left_mode, right_mode)
+#define VANTREL_ROW_Divide(left_mode, right_mode) VANTREL_REAL(Divide, left_mode, right_mode)
+#define VANTREL_ROW_Power(left_mode, right_mode) VANTREL_REAL(Power, left_mode, right_mode)
+#define VANTREL_ROW_Negate(left_mode, right_mode) VANTREL_REAL(Negate, left_mode, right_mode)
 #define VANTREL_ROW_AngleFunction(left_mode, right_mode) \
   VANTREL_PUT(AngleFunctionInUnit(step->op, degrees, VANTREL_OPERAND(right_mode, right)))
 #define VANTREL_ROW_PlainFunction(left_mode, right_mode) \
-  VANTREL_PUT(PlainFunction<Path::kProgram>(step->op, VANTREL_OPERAND(right_mode, right)))
-#define VANTREL_ROW_WholePower(left_mode, right_mode) \
-  VANTREL_PUT(PowerToSmallWholeExponent(VANTREL_OPERAND(left_mode, left), step->right))
+  VANTREL_REAL(PlainFunction, left_mode, right_mode)
+#define VANTREL_ROW_WholePower(left_mode, right_mode) VANTREL_REAL(WholePower, left_mode, right_mode)
 #define VANTREL_ROW_UnaryToReal(left_mode, right_mode) __builtin_unreachable();
 #define VANTREL_ROW_UnaryToRecord(left_mode, right_mode) __builtin_unreachable();
 #define VANTREL_ROW_BinaryToReal(left_mode, right_mode) __builtin_unreachable();
@@ -150,7 +139,7 @@ finished:
 
 #undef VANTREL_OPERAND
 #undef VANTREL_PUT
-#undef VANTREL_ARITHMETIC
+#undef VANTREL_REAL
 #undef VANTREL_ROW_Add
 #undef VANTREL_ROW_Subtract
 #undef VANTREL_ROW_Multiply
