@@ -4,9 +4,10 @@
  * callbacks through which the host supplies and receives variables; outside Windows a
  * host may also take the math-error messages (vantrel_set_message_channel). Usable from
  * C99, C11 and C++; the record layout is the same on every platform. The error texts,
- * the record builders and the version below are inline, compiled into the host. Outside
- * Windows a text may also be prepared once and run many times (vantrel_prepare); the
- * Windows DLL exports Eval alone.
+ * the record builders and the version below are inline, compiled into the host. Where
+ * VANTREL_PREPARED_EXPORTS is 1 (everywhere but 32-bit Windows) a text may also be
+ * prepared once and run many times (vantrel_prepare); the 32-bit Windows DLL exports Eval
+ * alone.
  *
  * Every name is prefixed, VANTREL_ or vantrel_. The short names of the first version
  * (value_t, lookup_t, assign_t, VT_INT, VT_REAL, ...) are defined as well, unless the
@@ -206,13 +207,25 @@ VANTREL_API vantrel_message_channel_t vantrel_set_message_channel(vantrel_messag
 }
 #endif
 
-/* --- Prepared expressions (the Linux libraries; the Windows DLL exports Eval alone) ---
+/* --- Prepared expressions (where VANTREL_PREPARED_EXPORTS is 1) ---
  *
  * For a host that evaluates one text many times (a formula over the rows of a table, a
  * plot, a simulation): the text is read once into a program, and each run of it gives
  * exactly what Eval gives on that text, with the same callback calls in the same order
- * and the same math-error messages. */
-#if !defined(_WIN32)
+ * and the same math-error messages.
+ *
+ * VANTREL_PREPARED_EXPORTS is 1 where the library exports the three functions below, 0
+ * for the 32-bit Windows DLL, whose one export is Eval; there vantrel.hpp's
+ * vantrel::Expression is built on Eval alone. A host may define it as 0 beforehand, in
+ * every file of the program alike, to have that everywhere. */
+#if !defined(VANTREL_PREPARED_EXPORTS)
+#if defined(_WIN32) && !defined(_WIN64)
+#define VANTREL_PREPARED_EXPORTS 0
+#else
+#define VANTREL_PREPARED_EXPORTS 1
+#endif
+#endif
+#if VANTREL_PREPARED_EXPORTS
 
 /* A prepared expression. Never changed once made: any number of threads may run one
  * program at once, and a callback may prepare and run others. */
@@ -305,7 +318,7 @@ VANTREL_API int vantrel_run_table(const vantrel_program_t* program,
 }
 #endif
 
-#endif /* !_WIN32 */
+#endif /* VANTREL_PREPARED_EXPORTS */
 /* --- end of prepared expressions --- */
 
 /* The helpers below are defined in every host that includes this header, and so not

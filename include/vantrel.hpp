@@ -6,9 +6,10 @@
 //    serves as both callables;
 //  - outside Windows, vantrel::MessageScope, which collects the math-error messages of
 //    the evaluations in its lifetime;
-//  - outside Windows, vantrel::Expression, a text prepared once and evaluated many times,
-//    and in C++20 over a table: its names(), evaluate_row and evaluate_table with
-//    vantrel::Column.
+//  - vantrel::Expression, a text prepared once and evaluated many times (on 32-bit
+//    Windows, whose DLL exports Eval alone, built on Eval); where the library prepares
+//    texts, in C++20 also over a table: its names(), evaluate_row and evaluate_table
+//    with vantrel::Column.
 // Everything here is compiled into the host.
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
@@ -545,8 +546,7 @@ class Variables {
   Mode mode_;
 };
 
-// --- Prepared expressions (the Linux libraries; the Windows DLL exports Eval alone) ---
-#if !defined(_WIN32)
+// --- Prepared expressions ---
 
 // The names of an Expression, as the lookup receives them: a range of std::string_view.
 class Names {
@@ -592,7 +592,7 @@ class Names {
   std::size_t size_ = 0;
 };
 
-#if defined(__cpp_lib_span)
+#if VANTREL_PREPARED_EXPORTS && defined(__cpp_lib_span)
 // The values of one name for Expression::evaluate_table, row by row: a column of reals,
 // of integers, or one Value that stands for every row. A column refers to the host's data,
 // which must outlive the call.
@@ -611,22 +611,18 @@ class Column {
 };
 #endif
 
-// A text read once, to be evaluated many times: each evaluate gives exactly what
-// vantrel::evaluate gives on the text, with the same callback calls, and costs a fraction
-// of it. Move-only; never changed by evaluate, so that threads may share one.
-//
-//   vantrel::Expression expression("price * (1 + rate)");
-//   if (!expression.ok()) report(expression.error());
-//   for (const Row& row : rows) total += expression.evaluate(row_lookup).as_double();
-class Expression {
+namespace detail {
+
+#if VANTREL_PREPARED_EXPORTS
+// A text read once by the library into a program (vantrel_prepare), run by vantrel_run.
+class PreparedText {
  public:
-  explicit Expression(const char* text) : error_(vantrel_prepare(text, &program_)) {}
-  explicit Expression(const std::string& text) : Expression(text.c_str()) {}
-  Expression(Expression&& other) noexcept
+  explicit PreparedText(const char* text) : error_(vantrel_prepare(text, &program_)) {}
+  PreparedText(PreparedText&& other) noexcept
       : program_(std::exchange(other.program_, nullptr)),
         error_(std::exchange(other.error_, Absent())),
         name_count_(std::exchange(other.name_count_, 0)) {}
-  Expression& operator=(Expression&& other) noexcept {
+  PreparedText& operator=(PreparedText&& other) noexcept {
     if (this != &other) {
       vantrel_release(program_);
       program_ = std::exchange(other.program_, nullptr);
@@ -635,39 +631,134 @@ class Expression {
     }
     return *this;
   }
-  Expression(const Expression&) = delete;
-  Expression& operator=(const Expression&) = delete;
-  ~Expression() { vantrel_release(program_); }
+  PreparedText(const PreparedText&) = delete;
+  PreparedText& operator=(const PreparedText&) = delete;
+  ~PreparedText() { vantrel_release(program_); }
 
-  // Whether the text could be prepared.
   bool ok() const { return program_ != nullptr; }
-  // The error result Eval gives for a text that could not be prepared (its code and
-  // position); the integer 0 for one that could. A moved-from expression has the error
-  // of a null text.
-  Value error() const { return error_; }
+  const vantrel_value_t& error() const { return error_; }
+  vantrel_value_t Run(vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    return vantrel_run(program_, lookup, assign);
+  }
 
-  // The distinct names its evaluations ask for, in the order evaluate first asks for them
-  // and as the lookup receives them: lower case, at most six characters, "$deg" where an
-  // angle function asks for it. None for a text that could not be prepared.
+  // The runs with bound values (Expression::names, evaluate_row, evaluate_table).
   Names names() const {
     const char* const* texts = nullptr;
     const std::size_t count = vantrel_names(program_, &texts);
     return Names(texts, count);
   }
+  std::size_t name_count() const { return name_count_; }
+  vantrel_value_t RunRow(const vantrel_value_t* values, std::size_t count,
+                         vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    vantrel_value_t result;
+    vantrel_run_row(program_, values, count, lookup, assign, &result);
+    return result;
+  }
+  int RunTable(const vantrel_column_t* columns, std::size_t count, vantrel_value_t* results,
+               std::size_t rows, vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    return vantrel_run_table(program_, columns, count, results, rows, lookup, assign);
+  }
+
+ private:
+  static vantrel_value_t Absent() { return vantrel_run(nullptr, nullptr, nullptr); }
+
+  vantrel_program_t* program_ = nullptr;
+  vantrel_value_t error_;
+  std::size_t name_count_ = vantrel_names(program_, nullptr);
+};
+#else
+// Where the library exports Eval alone (the 32-bit Windows DLL): the text is kept, checked
+// once, and each run is a call of Eval on it.
+class PreparedText {
+ public:
+  explicit PreparedText(const char* text) : text_(text ? text : ""), error_(Check(text)) {}
+  PreparedText(PreparedText&& other) noexcept
+      : text_(std::move(other.text_)), error_(std::exchange(other.error_, Absent())) {}
+  PreparedText& operator=(PreparedText&& other) noexcept {
+    if (this != &other) {
+      text_ = std::move(other.text_);
+      error_ = std::exchange(other.error_, Absent());
+    }
+    return *this;
+  }
+  PreparedText(const PreparedText&) = delete;
+  PreparedText& operator=(const PreparedText&) = delete;
+
+  bool ok() const { return error_.kind != VANTREL_VT_KIND_ERROR; }
+  const vantrel_value_t& error() const { return error_; }
+  vantrel_value_t Run(vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    return Eval(text_.c_str(), lookup, assign);
+  }
+
+ private:
+  static vantrel_value_t Absent() { return Eval(nullptr, nullptr, nullptr); }
+
+  // The error Eval gives for the text's reading, with nothing of it evaluated: Eval reads
+  // the whole text first and then evaluates from the left, so behind a call of an unknown
+  // function, whose step fails first, the text is only read. Its error's position is then
+  // counted from the call's start, kCallLength characters before the text's (modulo 256).
+  static vantrel_value_t Check(const char* text) {
+    if (!text) return Absent();
+    static constexpr char kCall[] = "_(0)+";
+    constexpr unsigned kCallLength = sizeof kCall - 1;
+    const vantrel_value_t result = Eval((kCall + std::string(text)).c_str(), nullptr, nullptr);
+    if (result.kind != VANTREL_VT_KIND_ERROR || result.code == VANTREL_ERROR_CANNOT_APPLY) {
+      return vantrel_int(0);
+    }
+    vantrel_value_t error = result;
+    error.position = static_cast<std::uint8_t>(result.position - kCallLength);
+    return error;
+  }
+
+  std::string text_;
+  vantrel_value_t error_;
+};
+#endif
+
+}  // namespace detail
+
+// A text read once, to be evaluated many times: each evaluate gives exactly what
+// vantrel::evaluate gives on the text, with the same callback calls, and costs a fraction
+// of it where the library prepares texts (VANTREL_PREPARED_EXPORTS; on 32-bit Windows
+// each evaluate is a call of Eval). Move-only; never changed by evaluate, so that threads
+// may share one.
+//
+//   vantrel::Expression expression("price * (1 + rate)");
+//   if (!expression.ok()) report(expression.error());
+//   for (const Row& row : rows) total += expression.evaluate(row_lookup).as_double();
+class Expression {
+ public:
+  explicit Expression(const char* text) : prepared_(text) {}
+  explicit Expression(const std::string& text) : Expression(text.c_str()) {}
+
+  // Whether the text could be prepared.
+  bool ok() const { return prepared_.ok(); }
+  // The error result Eval gives for a text that could not be prepared (its code and
+  // position); the integer 0 for one that could. A moved-from expression has the error
+  // of a null text.
+  Value error() const { return prepared_.error(); }
+
+#if VANTREL_PREPARED_EXPORTS
+  // The distinct names its evaluations ask for, in the order evaluate first asks for them
+  // and as the lookup receives them: lower case, at most six characters, "$deg" where an
+  // angle function asks for it. None for a text that could not be prepared.
+  Names names() const { return prepared_.names(); }
+#endif
 
   // Takes what vantrel::evaluate takes besides the text, and returns what it returns: for
   // a text that could not be prepared, error(), with no callable called.
   template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
   Value evaluate(Lookup&& lookup = nullptr, Assign&& assign = nullptr) const {
-    if (!program_) return error_;
-    const vantrel_program_t* const program = program_;
+    if (!prepared_.ok()) return prepared_.error();
+    const detail::PreparedText& prepared = prepared_;
     return detail::EvaluateWith(
-        [program](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
-          return vantrel_run(program, plain_lookup, plain_assign);
+        [&prepared](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
+          return prepared.Run(plain_lookup, plain_assign);
         },
         std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
+#if !defined(_WIN32)
   // As evaluate(lookup, assign), with the math-error messages of this evaluation appended
   // to messages instead of shown.
   template <class Lookup, class Assign>
@@ -675,8 +766,9 @@ class Expression {
     const MessageScope scope(messages);
     return evaluate(std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
+#endif
 
-#if defined(__cpp_lib_span)
+#if VANTREL_PREPARED_EXPORTS && defined(__cpp_lib_span)
   // Evaluates with values bound to names(), values[i] to names()[i]: exactly what
   // evaluate(lookup, assign) gives with a lookup that answers names()[i] with values[i]
   // and passes any other name (a later link of a name chain) to lookup, without a call for
@@ -685,20 +777,17 @@ class Expression {
   Value evaluate_row(std::span<const Value> values, Lookup&& lookup = nullptr,
                      Assign&& assign = nullptr) const {
     CheckCount(values.size());
-    if (!program_) return error_;
-    const vantrel_program_t* const program = program_;
+    if (!prepared_.ok()) return prepared_.error();
+    const detail::PreparedText& prepared = prepared_;
     if constexpr (std::is_null_pointer_v<std::remove_cv_t<std::remove_reference_t<Lookup>>> &&
                   std::is_null_pointer_v<std::remove_cv_t<std::remove_reference_t<Assign>>>) {
-      vantrel_value_t result;  // no callables to put in place
-      vantrel_run_row(program, Records(values.data()), values.size(), nullptr, nullptr, &result);
-      return result;
+      // No callables to put in place.
+      return prepared.RunRow(Records(values.data()), values.size(), nullptr, nullptr);
     }
     return detail::EvaluateWith(
-        [program, values](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
-          vantrel_value_t result;
-          vantrel_run_row(program, Records(values.data()), values.size(), plain_lookup,
-                          plain_assign, &result);
-          return result;
+        [&prepared, values](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
+          return prepared.RunRow(Records(values.data()), values.size(), plain_lookup,
+                                 plain_assign);
         },
         std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
@@ -710,6 +799,7 @@ class Expression {
                         std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
+#if !defined(_WIN32)
   // As evaluate_row(values, lookup, assign), with the math-error messages appended to
   // messages instead of shown.
   template <class Lookup, class Assign>
@@ -726,6 +816,8 @@ class Expression {
                         std::forward<Lookup>(lookup), std::forward<Assign>(assign), messages);
   }
 
+#endif
+
   // Evaluates every row of a table: columns[i] holds the values of names()[i], and row r's
   // result, results[r], is what evaluate_row gives with row r's values. assign is called
   // row by row in row order, and math-error messages come in row order. Throws
@@ -736,18 +828,19 @@ class Expression {
   void evaluate_table(std::span<const Column> columns, std::span<Value> results,
                       Lookup&& lookup = nullptr, Assign&& assign = nullptr) const {
     CheckCount(columns.size());
-    if (!program_) {
-      for (Value& result : results) result = error_;
+    if (!prepared_.ok()) {
+      for (Value& result : results) result = prepared_.error();
       return;
     }
     static_assert(sizeof(Column) == sizeof(vantrel_column_t));
-    const vantrel_program_t* const program = program_;
+    const detail::PreparedText& prepared = prepared_;
     int status = VANTREL_RUN_DONE;
     detail::EvaluateWith(
-        [program, columns, results, &status](vantrel_lookup_t plain_lookup,
-                                             vantrel_assign_t plain_assign) {
-          status = vantrel_run_table(program, reinterpret_cast<const vantrel_column_t*>(columns.data()),
-                                     columns.size(), reinterpret_cast<vantrel_value_t*>(results.data()),
+        [&prepared, columns, results, &status](vantrel_lookup_t plain_lookup,
+                                               vantrel_assign_t plain_assign) {
+          status = prepared.RunTable(reinterpret_cast<const vantrel_column_t*>(columns.data()),
+                                     columns.size(),
+                                     reinterpret_cast<vantrel_value_t*>(results.data()),
                                      results.size(), plain_lookup, plain_assign);
           return vantrel_int(0);
         },
@@ -765,6 +858,7 @@ class Expression {
                    std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
+#if !defined(_WIN32)
   // As evaluate_table(columns, results, lookup, assign), with the math-error messages
   // appended to messages instead of shown, each with its row.
   template <class Lookup, class Assign>
@@ -783,14 +877,14 @@ class Expression {
                    std::forward<Lookup>(lookup), std::forward<Assign>(assign), messages);
   }
 #endif
+#endif
 
  private:
-  static vantrel_value_t Absent() { return vantrel_run(nullptr, nullptr, nullptr); }
-
+#if VANTREL_PREPARED_EXPORTS
   void CheckCount(std::size_t count) const {
-    if (count != name_count_) {
+    if (count != prepared_.name_count()) {
       throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) +
-                                  " values for " + std::to_string(names().size()) + " names");
+                                  " values for " + std::to_string(prepared_.name_count()) + " names");
     }
   }
 
@@ -798,13 +892,11 @@ class Expression {
     static_assert(sizeof(Value) == sizeof(vantrel_value_t));
     return reinterpret_cast<const vantrel_value_t*>(values);
   }
+#endif
 
-  vantrel_program_t* program_ = nullptr;
-  vantrel_value_t error_;
-  std::size_t name_count_ = vantrel_names(program_, nullptr);
+  detail::PreparedText prepared_;
 };
 
-#endif  // !_WIN32
 // --- end of prepared expressions ---
 
 }  // namespace vantrel

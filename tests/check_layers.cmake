@@ -1,17 +1,19 @@
 # Fails when a file under src/ includes a header of a folder above its own or beside it.
-# fpu (the floating-point unit's settings) and value (the record and its vocabulary) are
-# the bottom; math (the numerical routines) stands on fpu; parse stands on value and fpu;
+# base (the compiler's attributes) is beneath everything and every folder may include it;
+# fpu (the floating-point unit's settings) and value (the record and its vocabulary) stand
+# on it alone; math (the numerical routines) stands on fpu; parse stands on value and fpu;
 # eval on value, fpu and math; program (prepared expressions) on value, fpu, math, parse
 # and eval; api on all of them. A folder not listed here fails too.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
 cmake_minimum_required(VERSION 3.21)
-set(layers value fpu math parse eval program api)
-set(allowed_value value)
-set(allowed_fpu fpu)
-set(allowed_math fpu math)
-set(allowed_parse value fpu parse)
-set(allowed_eval value fpu math eval)
-set(allowed_program value fpu math parse eval program)
+set(layers base value fpu math parse eval program api)
+set(allowed_base base)
+set(allowed_value base value)
+set(allowed_fpu base fpu)
+set(allowed_math base fpu math)
+set(allowed_parse base value fpu parse)
+set(allowed_eval base value fpu math eval)
+set(allowed_program base value fpu math parse eval program)
 set(allowed_api ${layers})
 
 set(violations "")
@@ -36,7 +38,7 @@ foreach(layer IN LISTS layers)
 endforeach()
 if(violations)
   message(FATAL_ERROR "includes that run against the layers "
-                      "(fpu < math; value, fpu < parse; value, fpu, math < eval; "
+                      "(base < everything; fpu < math; value, fpu < parse; value, fpu, math < eval; "
                       "value, fpu, math, parse, eval < program; all < api):"
                       "${violations}")
 endif()

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/attributes.h"
 #include "eval/math_error.h"
 #include "eval/message_channel.h"
 
@@ -13,9 +14,8 @@ namespace vantrel {
 namespace {
 
 // Initial-exec: reserved with the thread, so that no report has to allocate it.
-__attribute__((tls_model("initial-exec"))) thread_local vantrel_message_channel_t channel = {
-    nullptr, nullptr};
-__attribute__((tls_model("initial-exec"))) thread_local size_t message_row = 0;
+VANTREL_RESERVED_WITH_THREAD thread_local vantrel_message_channel_t channel = {nullptr, nullptr};
+VANTREL_RESERVED_WITH_THREAD thread_local size_t message_row = 0;
 
 void WriteToStandardError(const char* text) {
   char line[80];

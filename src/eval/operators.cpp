@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/attributes.h"
 #include "eval/math_error.h"
 #include "fpu/precision_scope.h"
 #include "math/platform_math.h"
@@ -70,7 +71,7 @@ namespace {
 // One instance for each path (see ApplyPlainFunction), inlined into that path's
 // ApplyBinary and Power.
 template <Path path>
-[[gnu::always_inline]] inline double ApplyPower(double x, double y) {
+VANTREL_ALWAYS_INLINE double ApplyPower(double x, double y) {
   if (IsZeroOrSubnormal(x)) {
     if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
     if (std::isnan(y) || y >= kCountsAsZeroBelow) return 0.0;
@@ -101,10 +102,10 @@ template <Path path>
 
 }  // namespace
 
-// Out of line, also for PowerToSmallWholeExponent: inlined there, where the exponent is
-// known to be whole, the compiler left out comparisons that raise the denormal flag.
+// A flags boundary: PowerToSmallWholeExponent, which knows its exponent whole, gets every
+// flag that the rules' comparisons raise (docs/performance.md).
 template <Path path>
-[[gnu::noinline]] VANTREL_NO_MERGE double Power(double x, double y) {
+VANTREL_FLAGS_BOUNDARY VANTREL_NO_MERGE double Power(double x, double y) {
   return ApplyPower<path>(x, y);
 }
 
@@ -130,7 +131,7 @@ bool IsPositiveNormal(double x) {
 // ApplyPower where x and y are positive normal numbers: the rules' tests of x and y (which
 // raise no flag for such numbers) left out, the others made in their order, so that the
 // result and the flags are the rules'. A whole y goes through the rules whole.
-[[gnu::always_inline]] inline double PowerOfPositiveNormals(double x, double y) {
+VANTREL_ALWAYS_INLINE double PowerOfPositiveNormals(double x, double y) {
   const bool whole = y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y;
   if (!whole && FarFromPowerLimit(x, y)) return PowRoutine(x, y);
   return ApplyPower<Path::kProgram>(x, y);

@@ -1,5 +1,6 @@
 #include "program/bound_row.h"
 
+#include "base/attributes.h"
 #include "program/names.h"
 
 namespace vantrel {
@@ -16,7 +17,7 @@ struct Binding {
   Binding* outer;
 };
 
-__attribute__((tls_model("initial-exec"))) thread_local Binding* current_binding = nullptr;
+VANTREL_RESERVED_WITH_THREAD thread_local Binding* current_binding = nullptr;
 
 class BindingScope {
  public:

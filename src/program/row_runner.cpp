@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 
+#include "base/attributes.h"
 #include "eval/functions.h"
 #include "eval/operators.h"
 #include "fpu/exception_flags.h"
@@ -33,7 +34,7 @@ struct RowPlaces {
 };
 
 template <Mode mode>
-[[gnu::always_inline]] inline double RealAt(const RowPlaces& places, double accumulator,
+VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
                                             uint32_t offset) {
   if constexpr (mode == Mode::kConstant) {
     return reinterpret_cast<const value_t*>(places.records + offset)->rval;
@@ -98,11 +99,6 @@ template <Mode mode>
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
 
-#if defined(__clang__)
-#define VANTREL_OWN_JUMPS
-#else
-#define VANTREL_OWN_JUMPS gnu::optimize("no-crossjumping"),
-#endif
 
 // An angle function in the unit "$deg" was answered with, for all of the run.
 double AngleFunctionInUnit(Op op, bool degrees, double x) {
@@ -111,7 +107,7 @@ double AngleFunctionInUnit(Op op, bool degrees, double x) {
   return result;
 }
 
-[[VANTREL_OWN_JUMPS gnu::noinline]] RecordHalves RunSteps(const Program& program,
+VANTREL_OWN_JUMPS RecordHalves RunSteps(const Program& program,
                                                         const RowPlaces& places,
                                                         const value_t* values, bool degrees) {
   static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
@@ -161,7 +157,6 @@ finished:
 #undef VANTREL_ADDRESS
 #undef VANTREL_ADDRESSES
 #undef VANTREL_NEXT
-#undef VANTREL_OWN_JUMPS
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 
+#include "base/attributes.h"
 #include "eval/functions.h"
 #include "eval/message_channel.h"
 #include "eval/operators.h"
@@ -71,7 +72,7 @@ struct EveryRow {
 };
 
 template <typename Body>
-[[gnu::always_inline]] inline void WithOperand(const Operand& a, Body body) {
+VANTREL_ALWAYS_INLINE void WithOperand(const Operand& a, Body body) {
   if (a.rows) {
     body(EachRow{a.rows});
   } else {
@@ -80,7 +81,7 @@ template <typename Body>
 }
 
 template <typename Body>
-[[gnu::always_inline]] inline void WithOperands(const Operand& a, const Operand& b, Body body) {
+VANTREL_ALWAYS_INLINE void WithOperands(const Operand& a, const Operand& b, Body body) {
   if (a.rows) {
     if (b.rows) {
       body(EachRow{a.rows}, EachRow{b.rows});
@@ -99,7 +100,7 @@ template <typename Body>
 enum class Arithmetic : uint8_t { kAdd, kSubtract, kMultiply, kDivide };  // RowOperation's order
 
 template <Arithmetic kind, typename A, typename B>
-[[gnu::always_inline]] inline void ArithmeticOverRows(A a, B b, double* out, size_t n) {
+VANTREL_ALWAYS_INLINE void ArithmeticOverRows(A a, B b, double* out, size_t n) {
   size_t i = 0;
   for (; i + 2 <= n; i += 2) {
     const __m128d x = a.Pair(i);
@@ -257,7 +258,7 @@ class BlockRun {
   double* Slot(uint32_t offset) const { return slots_ + offset / sizeof(double) * block_rows_; }
 
   // Out of line, so that the steps' arithmetic stays inside a trial's recording.
-  [[gnu::noinline]] void RunSteps(size_t start, size_t n) {
+  VANTREL_FLAGS_BOUNDARY void RunSteps(size_t start, size_t n) {
     for (const Step* step = program_.begin(); step != program_.end(); ++step) {
       double* const out = Slot(step->result);
       const auto code = uint8_t(step->code);
