@@ -82,7 +82,7 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
     const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
       return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
     };
-    halves = vantrel::RunInDefaultModesScope(run, lookup, assign, host.mxcsr, host.x87);
+    halves = vantrel::RunInDefaultModesScope(run, lookup, assign);
   }
   WriteWords(result, halves);
   return VANTREL_RUN_DONE;

@@ -1,19 +1,21 @@
-// The arithmetic of rows_avx.h. Each operation is one instruction per four rows, with the
-// operands in the registers the scalar instructions use: + and * with the right operand
-// as the first source (the one whose NaN an instruction keeps), as eval/operators.h's Sum
-// and Product have it as the destination; - and / with the left as the first, as C has
-// them. Compiled for AVX; uses nothing shared with the rest of the library.
+// The arithmetic of rows_avx.h: each operation one instruction for four rows, + and * with
+// the right operand's NaN of two kept as fpu's Sum and Product keep it, - and / with the
+// left operand first, as C has them. Compiled for AVX2; uses nothing shared with the rest
+// of the library.
 #include "math/rows_avx.h"
 
 #if defined(VANTREL_ROWS_WITH_AVX)
 
 #include <immintrin.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace vantrel {
 
-const bool kProcessorHasAvx = [] {
+const bool kProcessorHasAvx2 = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx") != 0;
+  return __builtin_cpu_supports("avx2") != 0;
 }();
 
 namespace {
@@ -30,6 +32,34 @@ struct EveryRow {
   double One(size_t) const { return real; }
 };
 
+// Of two NaNs the right operand's, quieted, whichever order the compiler gives the
+// instruction's operands. The NaNs are told by their bits: a comparison would raise the
+// denormal flag for a subnormal operand where the operation itself does not.
+__m256i IsNaN(__m256d x) {
+  const __m256i magnitude =
+      _mm256_and_si256(_mm256_castpd_si256(x), _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  return _mm256_cmpgt_epi64(magnitude, _mm256_set1_epi64x(0x7FF0000000000000));
+}
+__m256d KeepingRightNaN(__m256d a, __m256d b, __m256d result) {
+  const __m256d both = _mm256_castsi256_pd(_mm256_and_si256(IsNaN(a), IsNaN(b)));
+  const __m256d quiet_b =
+      _mm256_or_pd(b, _mm256_castsi256_pd(_mm256_set1_epi64x(0x0008000000000000)));
+  return _mm256_blendv_pd(result, quiet_b, both);
+}
+bool IsNaN(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return (bits & 0x7FFFFFFFFFFFFFFF) > 0x7FF0000000000000;
+}
+double KeepingRightNaN(double a, double b, double result) {
+  if (!(IsNaN(a) && IsNaN(b))) return result;
+  uint64_t bits;
+  std::memcpy(&bits, &b, sizeof bits);
+  bits |= 0x0008000000000000;
+  std::memcpy(&result, &bits, sizeof bits);
+  return result;
+}
+
 template <RowOperation operation, typename A, typename B>
 void Over(A a, B b, double* out, size_t n) {
   size_t i = 0;
@@ -37,9 +67,9 @@ void Over(A a, B b, double* out, size_t n) {
     const __m256d x = a.Four(i), y = b.Four(i);
     __m256d r;
     if constexpr (operation == RowOperation::kAdd) {
-      __asm__("vaddpd %1, %2, %0" : "=x"(r) : "x"(x), "x"(y));
+      r = KeepingRightNaN(x, y, _mm256_add_pd(x, y));
     } else if constexpr (operation == RowOperation::kMultiply) {
-      __asm__("vmulpd %1, %2, %0" : "=x"(r) : "x"(x), "x"(y));
+      r = KeepingRightNaN(x, y, _mm256_mul_pd(x, y));
     } else if constexpr (operation == RowOperation::kSubtract) {
       r = _mm256_sub_pd(x, y);
     } else {
@@ -48,17 +78,16 @@ void Over(A a, B b, double* out, size_t n) {
     _mm256_storeu_pd(out + i, r);
   }
   for (; i < n; ++i) {
-    __m128d x = _mm_set_sd(a.One(i)), y = _mm_set_sd(b.One(i));
+    const double x = a.One(i), y = b.One(i);
     if constexpr (operation == RowOperation::kAdd) {
-      __asm__("vaddsd %1, %2, %0" : "=x"(x) : "x"(x), "x"(y));
+      out[i] = KeepingRightNaN(x, y, x + y);
     } else if constexpr (operation == RowOperation::kMultiply) {
-      __asm__("vmulsd %1, %2, %0" : "=x"(x) : "x"(x), "x"(y));
+      out[i] = KeepingRightNaN(x, y, x * y);
     } else if constexpr (operation == RowOperation::kSubtract) {
-      x = _mm_sub_sd(x, y);
+      out[i] = x - y;
     } else {
-      x = _mm_div_sd(x, y);
+      out[i] = x / y;
     }
-    out[i] = _mm_cvtsd_f64(x);
   }
 }
 

@@ -1,7 +1,7 @@
-// + - * / over the rows of a table four rows an instruction, for a processor with AVX
+// + - * / over the rows of a table four rows an instruction, for a processor with AVX2
 // (x86-64 outside Windows): the same doubles as the evaluator's operations give row by
 // row. The file that defines them is compiled for such a processor and shares no code
-// with the rest of the library, which calls them only where the processor has AVX.
+// with the rest of the library, which calls them only where the processor has AVX2.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 
 namespace vantrel {
 
-// Whether the processor (and the system) has AVX; read at load, false before.
-extern const bool kProcessorHasAvx;
+// Whether the processor (and the system) has AVX2; read at load, false before.
+extern const bool kProcessorHasAvx2;
 
 enum class RowOperation : unsigned char { kAdd, kSubtract, kMultiply, kDivide };
 

@@ -167,9 +167,9 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
 
 // The families of reals of a real or two as every run of steps computes them, given
 // OPERAND(mode, field), which reads an operand of the step, and PUT(real), which keeps the
-// result: + - * / as Arithmetic in eval/operators.cpp (left converted before right), ^ as
-// ApplyBinary (the exponent first). Expanded where step is the step, with
-// eval/operators.h and eval/functions.h in.
+// result: + - * / as Arithmetic in eval/operators.cpp (left converted before right, by
+// fpu's Sum, Difference, Product and Quotient), ^ as ApplyBinary (the exponent first).
+// Expanded where step is the step, with eval/operators.h and eval/functions.h in.
 #define VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, operation) \
   {                                                                                 \
     const double a = OPERAND(left_mode, left);                                      \
@@ -178,11 +178,11 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
 #define VANTREL_REAL_STEP_Add(OPERAND, PUT, left_mode, right_mode) \
   VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Sum)
 #define VANTREL_REAL_STEP_Subtract(OPERAND, PUT, left_mode, right_mode) \
-  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, std::minus<>{})
+  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Difference)
 #define VANTREL_REAL_STEP_Multiply(OPERAND, PUT, left_mode, right_mode) \
   VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Product)
 #define VANTREL_REAL_STEP_Divide(OPERAND, PUT, left_mode, right_mode) \
-  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, std::divides<>{})
+  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Quotient)
 #define VANTREL_REAL_STEP_Power(OPERAND, PUT, left_mode, right_mode) \
   {                                                                 \
     const double y = OPERAND(right_mode, right);                    \

@@ -9,7 +9,9 @@
 // callbacks, messages and the flags they see come in the rows' order.
 #include "program/table_runner.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -62,13 +64,17 @@ struct Operand {
 struct EachRow {
   const double* rows;
   double operator[](size_t i) const { return rows[i]; }
+#if defined(__SSE2__)
   __m128d Pair(size_t i) const { return _mm_loadu_pd(rows + i); }
+#endif
 };
 
 struct EveryRow {
   double real;
   double operator[](size_t) const { return real; }
+#if defined(__SSE2__)
   __m128d Pair(size_t) const { return _mm_set1_pd(real); }
+#endif
 };
 
 template <typename Body>
@@ -95,36 +101,39 @@ VANTREL_ALWAYS_INLINE void WithOperands(const Operand& a, const Operand& b, Body
   }
 }
 
-// + and * as Sum and Product compute them: the right operand's register takes the
-// result, so that of two NaNs the same one is kept. - and / cannot be reordered.
+// + and * as Sum and Product compute them, two rows at once where the processor has SSE2
+// (fpu's PairSum and PairProduct): of two NaNs the right operand's is kept; - and / cannot
+// be reordered.
 enum class Arithmetic : uint8_t { kAdd, kSubtract, kMultiply, kDivide };  // RowOperation's order
 
 template <Arithmetic kind, typename A, typename B>
 VANTREL_ALWAYS_INLINE void ArithmeticOverRows(A a, B b, double* out, size_t n) {
   size_t i = 0;
+#if defined(__SSE2__)
   for (; i + 2 <= n; i += 2) {
-    const __m128d x = a.Pair(i);
-    __m128d y = b.Pair(i);
+    const __m128d x = a.Pair(i), y = b.Pair(i);
+    __m128d r;
     if constexpr (kind == Arithmetic::kAdd) {
-      __asm__("addpd %1, %0" : "+x"(y) : "x"(x));
+      r = PairSum(x, y);
     } else if constexpr (kind == Arithmetic::kMultiply) {
-      __asm__("mulpd %1, %0" : "+x"(y) : "x"(x));
+      r = PairProduct(x, y);
     } else if constexpr (kind == Arithmetic::kSubtract) {
-      y = _mm_sub_pd(x, y);
+      r = _mm_sub_pd(x, y);
     } else {
-      y = _mm_div_pd(x, y);
+      r = _mm_div_pd(x, y);
     }
-    _mm_storeu_pd(out + i, y);
+    _mm_storeu_pd(out + i, r);
   }
+#endif
   for (; i < n; ++i) {
     if constexpr (kind == Arithmetic::kAdd) {
       out[i] = Sum(a[i], b[i]);
     } else if constexpr (kind == Arithmetic::kMultiply) {
       out[i] = Product(a[i], b[i]);
     } else if constexpr (kind == Arithmetic::kSubtract) {
-      out[i] = a[i] - b[i];
+      out[i] = Difference(a[i], b[i]);
     } else {
-      out[i] = a[i] / b[i];
+      out[i] = Quotient(a[i], b[i]);
     }
   }
 }
@@ -132,7 +141,7 @@ VANTREL_ALWAYS_INLINE void ArithmeticOverRows(A a, B b, double* out, size_t n) {
 template <Arithmetic kind>
 void ArithmeticStep(const Operand& a, const Operand& b, double* out, size_t n) {
 #if defined(VANTREL_ROWS_WITH_AVX)
-  if (kProcessorHasAvx) {
+  if (kProcessorHasAvx2) {
     ArithmeticOverRowsWithAvx(RowOperation(kind), a.rows ? a.rows : &a.real, a.rows != nullptr,
                               b.rows ? b.rows : &b.real, b.rows != nullptr, out, n);
     return;
@@ -283,8 +292,10 @@ class BlockRun {
         if (code < uint8_t(StepCode::kAngleFunction)) {
           WithOperand(a, [&](auto x) {
             size_t i = 0;
+#if defined(__SSE2__)
             const __m128d sign = _mm_set1_pd(-0.0);
             for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_xor_pd(x.Pair(i), sign));
+#endif
             for (; i < n; ++i) out[i] = -x[i];
           });
         } else if (code < uint8_t(StepCode::kPlainFunction) && degrees_) {
