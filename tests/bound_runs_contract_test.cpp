@@ -465,12 +465,12 @@ TEST(BoundModes, AnyHostModeGivesTheDefaultModesResultsAndIsRestored) {
     std::vector<value_t> expected(a.size()), got(a.size());
     ASSERT_EQ(vantrel_run_table(program, columns.data(), count, expected.data(), a.size(), nullptr, nullptr), 0);
     for (const FloatModes& modes : kHostModes) {
-      const FloatState host = SetFloatState(modes.x87_control, modes.mxcsr);
+      if (!MachineKeeps(modes)) continue;  // an emulator may keep no traps
+      SetFloatState(modes);
       vantrel_run_table(program, columns.data(), count, got.data(), got.size(), nullptr, nullptr);
       const FloatState after = ReadFloatState();
-      SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
-      EXPECT_EQ(after.x87_control, host.x87_control) << modes.name;
-      EXPECT_EQ(after.mxcsr & 0xFFC0, host.mxcsr & 0xFFC0) << modes.name;
+      SetFloatState(kDefaultModes);
+      EXPECT_TRUE(HostHasItsModesBack(after, modes)) << modes.name << ": " << after;
       EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(value_t)), 0)
           << text << " in " << modes.name;
     }
@@ -500,7 +500,10 @@ TEST(BoundSize, AMillionRowsAreEachRowsEval) {
   }
   size_t next_message = 0;
   for (size_t r = 0; r < kRows; r += 1) {
-    const double expected = a[r] * b[r] + (a[r] < 0 ? std::nan("") : std::sqrt(a[r])) - b[r] / 3.0;
+    // Each operation rounded on its own, as the library computes it (no fused product).
+    const volatile double product = a[r] * b[r];
+    const volatile double sum = product + (a[r] < 0 ? std::nan("") : std::sqrt(a[r]));
+    const double expected = sum - b[r] / 3.0;
     if (a[r] < 0) {
       ASSERT_LT(next_message, messages.size());
       EXPECT_EQ(messages[next_message], (Message{r, "sqrt: DOMAIN error"}));
