@@ -5,6 +5,9 @@
 #pragma once
 
 #include <emmintrin.h>
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
 
 #include <cstdint>
 
@@ -138,5 +141,19 @@ inline __m128d PairProductKeepingRightNaN(__m128d a, __m128d b) {
   __asm__("movapd %1, %0\n\tmulpd %2, %0" : "=&x"(product) : "x"(b), "x"(a));
   return product;
 }
+
+#if defined(__AVX__)
+// And for four doubles at once, in a file compiled for AVX alone.
+inline __m256d QuadSumKeepingRightNaN(__m256d a, __m256d b) {
+  __m256d sum;
+  __asm__("vaddpd %2, %1, %0" : "=x"(sum) : "x"(b), "x"(a));
+  return sum;
+}
+inline __m256d QuadProductKeepingRightNaN(__m256d a, __m256d b) {
+  __m256d product;
+  __asm__("vmulpd %2, %1, %0" : "=x"(product) : "x"(b), "x"(a));
+  return product;
+}
+#endif
 
 }  // namespace vantrel::x86

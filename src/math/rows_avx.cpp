@@ -1,15 +1,15 @@
-// The arithmetic of rows_avx.h: each operation one instruction for four rows, + and * with
-// the right operand's NaN of two kept as fpu's Sum and Product keep it, - and / with the
-// left operand first, as C has them. Compiled for AVX2; uses nothing shared with the rest
-// of the library.
+// The arithmetic of rows_avx.h: each operation one instruction for four rows, + and * by
+// fpu's QuadSum and QuadProduct, which keep the right operand's NaN of two as Sum and
+// Product do, - and / with the left operand first, as C has them. Compiled for AVX2; of
+// the rest of the library it uses only those inline functions, which no file compiled
+// without AVX defines.
 #include "math/rows_avx.h"
 
 #if defined(VANTREL_ROWS_WITH_AVX)
 
 #include <immintrin.h>
 
-#include <cstdint>
-#include <cstring>
+#include "fpu/environment.h"
 
 namespace vantrel {
 
@@ -32,34 +32,6 @@ struct EveryRow {
   double One(size_t) const { return real; }
 };
 
-// Of two NaNs the right operand's, quieted, whichever order the compiler gives the
-// instruction's operands. The NaNs are told by their bits: a comparison would raise the
-// denormal flag for a subnormal operand where the operation itself does not.
-__m256i IsNaN(__m256d x) {
-  const __m256i magnitude =
-      _mm256_and_si256(_mm256_castpd_si256(x), _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  return _mm256_cmpgt_epi64(magnitude, _mm256_set1_epi64x(0x7FF0000000000000));
-}
-__m256d KeepingRightNaN(__m256d a, __m256d b, __m256d result) {
-  const __m256d both = _mm256_castsi256_pd(_mm256_and_si256(IsNaN(a), IsNaN(b)));
-  const __m256d quiet_b =
-      _mm256_or_pd(b, _mm256_castsi256_pd(_mm256_set1_epi64x(0x0008000000000000)));
-  return _mm256_blendv_pd(result, quiet_b, both);
-}
-bool IsNaN(double x) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return (bits & 0x7FFFFFFFFFFFFFFF) > 0x7FF0000000000000;
-}
-double KeepingRightNaN(double a, double b, double result) {
-  if (!(IsNaN(a) && IsNaN(b))) return result;
-  uint64_t bits;
-  std::memcpy(&bits, &b, sizeof bits);
-  bits |= 0x0008000000000000;
-  std::memcpy(&result, &bits, sizeof bits);
-  return result;
-}
-
 template <RowOperation operation, typename A, typename B>
 void Over(A a, B b, double* out, size_t n) {
   size_t i = 0;
@@ -67,9 +39,9 @@ void Over(A a, B b, double* out, size_t n) {
     const __m256d x = a.Four(i), y = b.Four(i);
     __m256d r;
     if constexpr (operation == RowOperation::kAdd) {
-      r = KeepingRightNaN(x, y, _mm256_add_pd(x, y));
+      r = QuadSum(x, y);
     } else if constexpr (operation == RowOperation::kMultiply) {
-      r = KeepingRightNaN(x, y, _mm256_mul_pd(x, y));
+      r = QuadProduct(x, y);
     } else if constexpr (operation == RowOperation::kSubtract) {
       r = _mm256_sub_pd(x, y);
     } else {
@@ -80,9 +52,9 @@ void Over(A a, B b, double* out, size_t n) {
   for (; i < n; ++i) {
     const double x = a.One(i), y = b.One(i);
     if constexpr (operation == RowOperation::kAdd) {
-      out[i] = KeepingRightNaN(x, y, x + y);
+      out[i] = _mm256_cvtsd_f64(QuadSum(_mm256_set_pd(0, 0, 0, x), _mm256_set_pd(0, 0, 0, y)));
     } else if constexpr (operation == RowOperation::kMultiply) {
-      out[i] = KeepingRightNaN(x, y, x * y);
+      out[i] = _mm256_cvtsd_f64(QuadProduct(_mm256_set_pd(0, 0, 0, x), _mm256_set_pd(0, 0, 0, y)));
     } else if constexpr (operation == RowOperation::kSubtract) {
       out[i] = x - y;
     } else {
