@@ -10,8 +10,8 @@ namespace vantrel {
 value_t VANTREL_CALLBACK DefaultLookup(const char* name);
 void VANTREL_CALLBACK DefaultAssign(const char* name, value_t value);
 
-// A call's context: the host's callbacks, or the defaults where it passed null.
-inline EvalContext ContextWithDefaults(lookup_t lookup, assign_t assign) {
+// The host's callbacks, the defaults in place of null ones.
+inline EvalContext ContextOf(lookup_t lookup, assign_t assign) {
   return {lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
 }
 

@@ -53,10 +53,10 @@ VANTREL_OUT_OF_LINE vantrel::RecordHalves Run(const vantrel_program_t* program,
   // or an error), so the modes it would run in do not matter: reading the control words
   // would be most of its cost.
   if (!prepared.has_steps()) {
-    return vantrel::ResultWithoutSteps(vantrel::ContextWithDefaults(lookup, assign), prepared);
+    return vantrel::ResultWithoutSteps(vantrel::ContextOf(lookup, assign), prepared);
   }
   const auto run = [&prepared](vantrel_lookup_t l, vantrel_assign_t a) {
-    return vantrel::RunProgram(vantrel::ContextWithDefaults(l, a), prepared);
+    return vantrel::RunProgram(vantrel::ContextOf(l, a), prepared);
   };
   return vantrel::RunInDefaultModes(run, lookup, assign);
 }

@@ -15,6 +15,7 @@ namespace {
 
 // Initial-exec: reserved with the thread, so that no report has to allocate it.
 VANTREL_RESERVED_WITH_THREAD thread_local vantrel_message_channel_t channel = {nullptr, nullptr};
+VANTREL_RESERVED_WITH_THREAD thread_local size_t message_row = 0;
 
 void WriteToStandardError(const char* text) {
   char line[80];
@@ -43,6 +44,12 @@ vantrel_message_channel_t SetMessageChannel(vantrel_message_channel_t replacemen
   return previous;
 }
 
+size_t SetMessageRow(size_t row) {
+  const size_t previous = message_row;
+  message_row = row;
+  return previous;
+}
+
 void ShowMathErrorMessage(const MathMessage& message) {
   // A copy: the handler may install another channel, or evaluate in turn.
   const vantrel_message_channel_t current = channel;
@@ -51,7 +58,7 @@ void ShowMathErrorMessage(const MathMessage& message) {
     return;
   }
   const vantrel_math_message_t report = {static_cast<int>(message.kind), message.kind_name,
-                                         message.routine, message.text};
+                                         message.routine, message.text, message_row};
   current.handler(current.context, &report);
 }
 
