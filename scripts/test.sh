@@ -9,10 +9,8 @@
 # (the i386 architecture for wine) and the de_DE.UTF-8 locale, which has a decimal comma.
 # As root it installs them; otherwise it prints the command that would and exits with 1.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-jobs=$(nproc)
-
-step() { printf '\n== %s\n' "$*"; }
+. "$(dirname "$0")/lib/common.sh"
+cd "$root"
 
 packages=(g++ cmake make git pkg-config libgtest-dev libgmock-dev libedit-dev groff-base
           man-db locales libbenchmark-dev libfparser-dev libmuparser-dev clang

@@ -6,7 +6,7 @@
 #   scripts/windows-build.sh [OUTPUT_DIR]        default: build-windows/dist
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 output=${1:-$root/build-windows/dist}
 build=${VANTREL_WINDOWS_BUILD_DIR:-$root/build-windows}/dll
 cross=i686-w64-mingw32
@@ -21,7 +21,7 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS=-s \
   -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target vantrel --parallel "$(nproc)"
+cmake --build "$build" --target vantrel --parallel "$jobs"
 
 mkdir -p "$output"
 cp "$build/src/vantrel.dll" "$build/src/vantrel.lib" "$root/src/api/vantrel.def" "$root/include/vantrel.h" \

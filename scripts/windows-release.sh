@@ -8,7 +8,7 @@
 #   scripts/windows-release.sh --check [OUTPUT_DIR]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 if [[ ${1:-} == --check ]]; then
   output=${2:-$root/build-windows}
   for mask in 022 077; do

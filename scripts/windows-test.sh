@@ -11,9 +11,8 @@
 # (or VANTREL_WINDOWS_BUILD_DIR).
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 base=${VANTREL_WINDOWS_BUILD_DIR:-$root/build-windows}
-jobs=$(nproc)
 
 missing=()
 for compiler in i686-w64-mingw32-g++ i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix; do

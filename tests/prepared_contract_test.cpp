@@ -15,6 +15,7 @@
 #include "hostile/failure_support.h"
 #include "support/float_state.h"
 #include "support/recording_host.h"
+#include "value/operation.h"
 
 
 namespace vantrel::testing {
@@ -172,10 +173,10 @@ const char* const kOperands[] = {"1.5",    "3",      "a",      "n",        "p", 
                                  "err",    "odd",    "unset",  "(b*a)",    "(n\\2)", "(v=n)",
                                  "sin(a)", "fix(neg)", "-a",   "nan",      "mnan",  "pnan",
                                  "(inf-inf)"};
-const char* const kOperators[] = {"+", "-", "*", "/", "^", "%", "\\", "="};
 
 TEST(PreparedOperands, EveryPairOnEveryOperator) {
-  for (const char* op : kOperators) {
+  for (const BinaryInfo& info : kBinaryOperators) {
+    const std::string op(1, info.symbol);
     for (const char* left : kOperands) {
       for (const char* right : kOperands) {
         const std::string text = std::string(left) + op + right;
@@ -189,10 +190,9 @@ TEST(PreparedOperands, EveryPairOnEveryOperator) {
 }
 
 TEST(PreparedOperands, EveryFunctionAndTheMinus) {
-  const char* const functions[] = {"sqrt", "curt", "sin",  "cos", "tan",  "asin", "acos",
-                                   "atan", "sinh", "cosh", "tanh", "exp", "ln",   "log",
-                                   "abs",  "int",  "fix",  "frac", "-",   "foo"};
-  for (const char* function : functions) {
+  std::vector<std::string> functions = {"-", "foo"};
+  for (const FunctionInfo& info : kFunctions) functions.emplace_back(info.name);
+  for (const std::string& function : functions) {
     for (const char* operand : kOperands) {
       const std::string call = std::string(function) + "(" + operand + ")";
       EXPECT_TRUE(RunsAsEval(call, RichHost));

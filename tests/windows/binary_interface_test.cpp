@@ -20,8 +20,8 @@ using vantrel::testing::FloatState;
 using vantrel::testing::kDefaultModes;
 using vantrel::testing::kHostModes;
 using vantrel::testing::ReadFloatState;
-using vantrel::testing::WithoutConditionCodes;
 using vantrel::testing::SetFloatState;
+using vantrel::testing::StateWithoutConditionCodes;
 
 namespace {
 
@@ -376,13 +376,6 @@ constexpr uint16_t kX87Masked = 0x027F;
 constexpr uint16_t kX87Unmasked = 0x0240;
 constexpr uint32_t kMxcsrMasked = 0x1F80;
 constexpr uint32_t kMxcsrUnmasked = 0x0000;
-
-// The state as the tests compare it: the x87 condition codes are the last instruction's.
-FloatState StateWithoutConditionCodes() {
-  FloatState state = ReadFloatState();
-  state.x87_status = WithoutConditionCodes(state.x87_status);
-  return state;
-}
 
 // Sets the host's state and returns it as the tests compare it.
 FloatState SetHostState(uint16_t x87_control, uint32_t mxcsr) {
