@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the suite in a release build, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the library, calculator and examples
+# AddressSanitizer and UndefinedBehaviorSanitizer, again built by Clang, the library, calculator and examples
 # with every warning as an error (GCC and Clang), the Windows DLL under wine, the 64-bit ARM
 # build under qemu, the example hosts, valgrind, ThreadSanitizer, the fuzzer and the
 # Windows zip under two umasks.
@@ -67,6 +67,12 @@ cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=ON -D
   -DVANTREL_USE_LIBEDIT=OFF
 cmake --build build-plain -j "$jobs" --target vantrel_calculator_tests
 ctest --test-dir build-plain/tests/calculator -j "$jobs" --output-on-failure
+
+step "test suite built by Clang"
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVANTREL_BUILD_TESTS=ON -DVANTREL_BUILD_BENCH=OFF
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang -j "$jobs" --output-on-failure
 
 for script in strict-build.sh windows-test.sh aarch64-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
   if [ -x "scripts/$script" ]; then
