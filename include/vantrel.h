@@ -1,12 +1,12 @@
 /* Vantrel: evaluates one arithmetic expression given as text.
  *
  * The interface is one function, Eval, one 16-byte record, vantrel_value_t, and two
- * callbacks through which the host supplies and receives variables; outside Windows a
- * host may also take the math-error messages (vantrel_set_message_channel). Usable from
- * C99, C11 and C++; the record layout is the same on every platform. The error texts,
- * the record builders and the version below are inline, compiled into the host. Outside
- * Windows a text may also be prepared once and run many times (vantrel_prepare); the
- * Windows DLL exports Eval alone.
+ * callbacks through which the host supplies and receives variables; a host may also
+ * take the math-error messages (vantrel_set_message_channel). Usable from C99, C11 and
+ * C++; the record layout is the same on every platform. The error texts, the record
+ * builders and the version below are inline, compiled into the host. A text may also be
+ * prepared once and run many times (vantrel_prepare). The 32-bit Windows DLL keeps its
+ * first binary interface and exports Eval alone (VANTREL_EVAL_ONLY).
  *
  * Every name is prefixed, VANTREL_ or vantrel_. The short names of the first version
  * (value_t, lookup_t, assign_t, VT_INT, VT_REAL, ...) are defined as well, unless the
@@ -35,6 +35,12 @@
 #else
 #define VANTREL_CALL
 #define VANTREL_CALLBACK
+#endif
+
+/* The 32-bit Windows DLL exports Eval alone: to its hosts the header declares nothing
+ * else of the library. Every other build (Linux, the 64-bit Windows DLL) exports it all. */
+#if defined(_WIN32) && !defined(_WIN64) && !defined(VANTREL_BUILDING)
+#define VANTREL_EVAL_ONLY 1
 #endif
 
 /* Import or export of the library's functions. Its own build defines VANTREL_BUILDING. */
@@ -166,12 +172,13 @@ extern "C" {
 VANTREL_API vantrel_value_t VANTREL_CALL Eval(const char* expression, vantrel_lookup_t lookup,
                                               vantrel_assign_t assign);
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 /* Math-error messages. An error of a mathematical function (sqrt(-1), ln(0), exp(710))
  * does not stop the evaluation; the library reports it, by default as one line on
- * standard error. A host may take the reports of the calling thread instead: its
- * handler then gets each one, during the Eval call that makes it, and decides what the
- * user sees. Not on Windows, where the DLL shows a message box and exports only Eval. */
+ * standard error (on Windows as a message box). A host may take the reports of the
+ * calling thread instead: its handler then gets each one, during the Eval call that
+ * makes it, and decides what the user sees. Not in the 32-bit Windows DLL, which shows
+ * every report in a message box. */
 #define VANTREL_MATH_DOMAIN 1   /* an argument outside the domain: sqrt(-1), ln(-1) */
 #define VANTREL_MATH_SING 2     /* a singularity: ln(0), log(0) */
 #define VANTREL_MATH_OVERFLOW 3 /* a result beyond the double range: exp(710) */
@@ -188,8 +195,8 @@ typedef struct vantrel_math_message_t {
  * own reports come to it as well) and install another channel. */
 typedef void (*vantrel_message_handler_t)(void* context, const vantrel_math_message_t* message);
 
-/* Where the calling thread's reports go: handler with context, or standard error while
- * handler is null (each thread starts so). */
+/* Where the calling thread's reports go: handler with context, or standard error (the
+ * message box on Windows) while handler is null (each thread starts so). */
 typedef struct vantrel_message_channel_t {
   vantrel_message_handler_t handler;
   void* context;
@@ -204,13 +211,13 @@ VANTREL_API vantrel_message_channel_t vantrel_set_message_channel(vantrel_messag
 }
 #endif
 
-/* --- Prepared expressions (the Linux libraries; the Windows DLL exports Eval alone) ---
+/* --- Prepared expressions (not in the 32-bit Windows DLL, which exports Eval alone) ---
  *
  * For a host that evaluates one text many times (a formula over the rows of a table, a
  * plot, a simulation): the text is read once into a program, and each run of it gives
  * exactly what Eval gives on that text, with the same callback calls in the same order
  * and the same math-error messages. */
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 
 /* A prepared expression. Never changed once made: any number of threads may run one
  * program at once, and a callback may prepare and run others. */
@@ -241,7 +248,7 @@ VANTREL_API void vantrel_release(vantrel_program_t* program);
 }
 #endif
 
-#endif /* !_WIN32 */
+#endif /* !VANTREL_EVAL_ONLY */
 /* --- end of prepared expressions --- */
 
 /* The helpers below are defined in every host that includes this header, and so not
@@ -307,7 +314,7 @@ VANTREL_INLINE vantrel_value_t vantrel_name(const char* name) {
   return v;
 }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 /* A handler that drops every report: {vantrel_discard_message, NULL} silences the
  * calling thread's math errors. */
 VANTREL_INLINE void vantrel_discard_message(void* context, const vantrel_math_message_t* message) {

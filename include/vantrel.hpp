@@ -4,9 +4,11 @@
 //  - vantrel::Value, the record with typed accessors;
 //  - vantrel::Variables, a variable table that applies the language's name rules and
 //    serves as both callables;
-//  - outside Windows, vantrel::MessageScope, which collects the math-error messages of
-//    the evaluations in its lifetime;
-//  - outside Windows, vantrel::Expression, a text prepared once and evaluated many times.
+//  - vantrel::MessageScope, which collects the math-error messages of the evaluations in
+//    its lifetime;
+//  - vantrel::Expression, a text prepared once and evaluated many times.
+// The 32-bit Windows DLL exports Eval alone (VANTREL_EVAL_ONLY): there the last two are
+// not declared.
 // Everything here is compiled into the host.
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
@@ -384,7 +386,7 @@ Value evaluate(std::string_view text, Lookup&& lookup = nullptr, Assign&& assign
   return evaluate(terminated.c_str(), std::forward<Lookup>(lookup), std::forward<Assign>(assign));
 }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 // A math-error report as the library makes it: "sqrt: DOMAIN error" is the routine "sqrt"
 // with the kind VANTREL_MATH_DOMAIN, "DOMAIN".
 struct MathMessage {
@@ -396,8 +398,8 @@ struct MathMessage {
 
 // For its lifetime, the math-error messages of the calling thread's evaluations are
 // appended to messages instead of going to standard error (or to the channel installed
-// before); at its end that channel is back. Scopes nest. Not on Windows, where the DLL
-// shows every message in a message box.
+// before); at its end that channel is back. Scopes nest. Not in the 32-bit Windows DLL,
+// which shows every message in a message box.
 class MessageScope {
  public:
   explicit MessageScope(std::vector<MathMessage>& messages)
@@ -535,8 +537,8 @@ class Variables {
   Mode mode_;
 };
 
-// --- Prepared expressions (the Linux libraries; the Windows DLL exports Eval alone) ---
-#if !defined(_WIN32)
+// --- Prepared expressions (not in the 32-bit Windows DLL, which exports Eval alone) ---
+#if !defined(VANTREL_EVAL_ONLY)
 
 // A text read once, to be evaluated many times: each evaluate gives exactly what
 // vantrel::evaluate gives on the text, with the same callback calls, and costs a fraction
@@ -599,7 +601,7 @@ class Expression {
   vantrel_value_t error_;
 };
 
-#endif  // !_WIN32
+#endif  // !VANTREL_EVAL_ONLY
 // --- end of prepared expressions ---
 
 }  // namespace vantrel

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the suite in a release build, the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the library, calculator and examples
-# with every warning as an error (GCC and Clang), the Windows DLL under wine, the example
+# with every warning as an error (GCC and Clang), both Windows DLLs under wine, the example
 # hosts, valgrind, ThreadSanitizer and the fuzzer.
 #
 # First it sets up what the tests need and the machine lacks: the Debian packages below
@@ -15,7 +15,8 @@ step() { printf '\n== %s\n' "$*"; }
 
 packages=(g++ cmake make git pkg-config libgtest-dev libgmock-dev libedit-dev groff-base
           man-db locales libbenchmark-dev libfparser-dev libmuparser-dev clang
-          libclang-rt-14-dev valgrind g++-mingw-w64-i686 wine wine32:i386 libmpfr-dev)
+          libclang-rt-14-dev valgrind g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386
+          wine64 libmpfr-dev)
 locale_wanted=de_DE.UTF-8
 
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
@@ -68,7 +69,7 @@ cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=ON -D
 cmake --build build-plain -j "$jobs" --target vantrel_calculator_tests
 ctest --test-dir build-plain/tests/calculator -j "$jobs" --output-on-failure
 
-for script in strict-build.sh windows-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
+for script in strict-build.sh windows-test.sh windows64-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
   if [ -x "scripts/$script" ]; then
     step "scripts/$script"
     "scripts/$script"

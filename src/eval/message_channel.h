@@ -1,5 +1,5 @@
-// Where the calling thread's math-error messages go, outside Windows: the host's handler,
-// or standard error while none is installed.
+// Where the calling thread's math-error messages go: the host's handler, or while none is
+// installed standard error (a message box on Windows).
 #pragma once
 
 #include "vantrel.h"

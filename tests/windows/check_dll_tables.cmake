@@ -1,8 +1,8 @@
-# Fails unless DLL exports exactly one name, Eval, imports only system DLLs, carries no
-# time stamp (so that two builds give the same bytes) and has a version resource with
-# VERSION.
+# Fails unless DLL exports exactly the names EXPORTS lists (Eval alone when not given),
+# imports only system DLLs, carries no time stamp (so that two builds give the same
+# bytes) and has a version resource with VERSION.
 #   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=vantrel.dll -DVERSION=1.1.0
-#         -P check_dll_tables.cmake
+#         [-DEXPORTS="Eval;vantrel_prepare;..."] -P check_dll_tables.cmake
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE tables RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -16,8 +16,11 @@ foreach(line IN LISTS export_lines)
   string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${line}")
   list(APPEND exports "${name}")
 endforeach()
-if(NOT exports STREQUAL "Eval")
-  message(FATAL_ERROR "exports: '${exports}'; expected only Eval")
+if(NOT DEFINED EXPORTS)
+  set(EXPORTS Eval)
+endif()
+if(NOT exports STREQUAL EXPORTS)
+  message(FATAL_ERROR "exports: '${exports}'; expected '${EXPORTS}'")
 endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" import_lines "${tables}")
