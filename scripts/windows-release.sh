@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows DLL and packs the release archive for Windows users:
-# build-windows/vantrel-VERSION-win32.zip with vantrel.dll, vantrel.lib, vantrel.def,
-# vantrel.h, vantrel.hpp, README.txt (how to call Eval from C) and LICENSE.txt. Needs
-# g++-mingw-w64-i686 and zip.
+# Builds both Windows DLLs and packs the release archive for Windows users:
+# build-windows/vantrel-VERSION-win32.zip with the 32-bit vantrel.dll, vantrel.lib,
+# vantrel.def, vantrel.h, vantrel.hpp, README.txt (how to call Eval from C) and
+# LICENSE.txt, and in its folder x64/ the same five files of the 64-bit DLL. Needs
+# g++-mingw-w64-i686, g++-mingw-w64-x86-64 and zip.
 #   scripts/windows-release.sh [OUTPUT_DIR]        default: build-windows
 set -euo pipefail
 
@@ -19,6 +20,7 @@ fi
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 "$root/scripts/windows-build.sh" "$staging/$name"
+"$root/scripts/windows64-build.sh" "$staging/$name/x64"
 cp "$root/packaging/windows/README.txt" "$staging/$name/"
 cp "$root/LICENSE" "$staging/$name/LICENSE.txt"
 # Windows line endings for the texts, so that Notepad shows them as written.
