@@ -2,7 +2,7 @@
 # Builds and runs every test: the suite in a release build, the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the library, calculator and examples
 # with every warning as an error (GCC and Clang), both Windows DLLs under wine, the example
-# hosts, valgrind, ThreadSanitizer and the fuzzer.
+# hosts, valgrind, ThreadSanitizer, the fuzzer and the Windows zip under two umasks.
 #
 # First it sets up what the tests need and the machine lacks: the Debian packages below
 # (the i386 architecture for wine) and the de_DE.UTF-8 locale, which has a decimal comma.
@@ -16,7 +16,7 @@ step() { printf '\n== %s\n' "$*"; }
 packages=(g++ cmake make git pkg-config libgtest-dev libgmock-dev libedit-dev groff-base
           man-db locales libbenchmark-dev libfparser-dev libmuparser-dev clang
           libclang-rt-14-dev valgrind g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386
-          wine64 libmpfr-dev)
+          wine64 libmpfr-dev zip unzip)
 locale_wanted=de_DE.UTF-8
 
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
@@ -75,4 +75,7 @@ for script in strict-build.sh windows-test.sh windows64-test.sh test-examples.sh
     "scripts/$script"
   fi
 done
+# The Windows zip is the same bytes whatever the releaser's umask.
+step "scripts/windows-release.sh --check"
+scripts/windows-release.sh --check build-windows/release-check
 step "all tests passed"

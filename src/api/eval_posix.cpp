@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "api/pipeline.h"
+#include "fpu/exception_flags.h"
 #include "fpu/host_environment.h"
 #include "vantrel.h"
 
@@ -30,8 +31,11 @@ namespace {
 // at load, the paths on which the runtime calls into the C library: a decimal that needs
 // the conversion's long arithmetic (memset, memmove) in a text that outgrows the buffer
 // on the stack (malloc, free). No callback runs and nothing is reported; the calls
-// counted as Eval's (scripts/instructions.sh) do not include it.
+// counted as Eval's (scripts/instructions.sh) do not include it. The host's exception
+// flags of both units are as they were after it, whatever the host's modes: a host that
+// tests them from the first line of main, or around a dlopen, sees only its own.
 [[gnu::constructor]] void BindTheRuntimesImports() {
+  const vantrel::FlagRecording host_flags;
   static constexpr char kHalfway[] = "1.00000000000000011102230246251565404236316680908203125";
   constexpr size_t kZeros = 800;  // past every length at which the conversion changes course
   constexpr size_t kTerms = 150;  // "+1" each: two entries, past the 257 on the stack

@@ -1,11 +1,14 @@
 // The history file at the prompt (with libedit) cannot be turned against its user: a
 // link there is neither followed nor replaced, a device or FIFO is neither read, waited
-// on nor changed, a file too large is read only in part, and a history that cannot be
-// read or saved costs one line on standard error while the calculator works on.
+// on nor changed, a file too large is read only in part, a save cut short leaves no copy
+// for good and loses no line, and a history that cannot be read or saved costs one line
+// on standard error while the calculator works on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -178,6 +181,90 @@ TEST_F(History, ExistingFileIsReplacedAndKeepsItsMode) {
   EXPECT_EQ(ReadFile(DefaultPath()), std::string(kCookie) + "1+1\n6*7\n");
   EXPECT_EQ(StatusOf(DefaultPath()).st_mode & 07777, 0640u);
   EXPECT_NE(StatusOf(DefaultPath()).st_ino, before) << "written in place, not renamed";
+}
+
+// Sets path's modification time to now plus offset seconds, not following a link.
+void Touch(const std::string& path, std::time_t offset) {
+  const struct timespec times[2] = {{std::time(nullptr) + offset, 0}, {std::time(nullptr) + offset, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A save ended between writing its copy and renaming it leaves the copy; the next run's
+// first save removes such copies of its own, and nothing that might be another's.
+TEST_F(History, FirstSaveRemovesStaleTemporariesOfItsOwnOnly) {
+  WriteFile(DefaultPath(), std::string(kCookie) + "1+1\n");
+  const std::string stale[] = {At(".vantrel_history.Ab3xYz"), At(".vantrel_history.000000")};
+  for (const std::string& path : stale) {
+    WriteFile(path, std::string(kCookie) + "1+1\n2+2\n");
+    Touch(path, -3600);
+  }
+  struct Kept {
+    std::string name;
+    const char* what;
+  };
+  std::vector<Kept> kept = {
+      {".vantrel_history.Fresh1", "newer than the run: a running session's"},
+      {".vantrel_history.bak", "another name"},
+      {".vantrel_history.Ab3xYz9", "another name"},
+      {"vantrel_history.Ab3xYz", "another file's"},
+      {".vantrel_history.Folder", "a directory"},
+      {".vantrel_history.Linked", "a link"},
+  };
+  WriteFile(At(kept[0].name), "a save in progress\n");
+  Touch(At(kept[0].name), 3600);
+  for (std::size_t i = 1; i < 4; ++i) WriteFile(At(kept[i].name), "kept\n");
+  fs::create_directory(At(kept[4].name));
+  fs::create_symlink(DefaultPath(), At(kept[5].name));
+  if (geteuid() == 0) {
+    kept.push_back({".vantrel_history.Others", "another user's"});
+    WriteFile(At(kept.back().name), "kept\n");
+    ASSERT_EQ(chown(At(kept.back().name).c_str(), 12345, 12345), 0);
+  }
+  for (std::size_t i = 1; i < kept.size(); ++i) Touch(At(kept[i].name), -3600);
+
+  AnswerOneLine();
+  EXPECT_EQ(ReadFile(DefaultPath()), std::string(kCookie) + "1+1\n6*7\n");
+  for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const Kept& file : kept) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(At(file.name)))) << file.name << ", " << file.what;
+  }
+  EXPECT_EQ(ReadFile(At(kept[0].name)), "a save in progress\n");
+}
+
+// The copy of a save ended between writing it in full and renaming it holds the lines
+// the history would have had; newer than the history, it is read in its place.
+TEST_F(History, WholeCopyNewerThanTheHistoryGivesItsLines) {
+  struct Case {
+    const char* what;
+    std::string copy;
+    std::time_t history_age;  // seconds, the copy's being an hour
+    std::string saved;
+  };
+  const std::string older = std::string(kCookie) + "1+1\n";
+  const Case cases[] = {
+      {"whole and newer", std::string(kCookie) + "1+1\n2+2\n", 7200,
+       std::string(kCookie) + "1+1\n2+2\n6*7\n"},
+      {"older than the history", std::string(kCookie) + "1+1\n2+2\n", 60,
+       std::string(kCookie) + "1+1\n6*7\n"},
+      {"cut in a line", std::string(kCookie) + "1+1\n2+", 7200,
+       std::string(kCookie) + "1+1\n6*7\n"},
+      {"no history in it", "1+1\n2+2\n", 7200, std::string(kCookie) + "1+1\n6*7\n"},
+      {"no history file", std::string(kCookie) + "3+3\n", -1, std::string(kCookie) + "3+3\n6*7\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(DefaultPath());
+    if (c.history_age >= 0) {
+      WriteFile(DefaultPath(), older);
+      Touch(DefaultPath(), -c.history_age);
+    }
+    const std::string copy = At(".vantrel_history.k1LLed");
+    WriteFile(copy, c.copy);
+    Touch(copy, -3600);
+    AnswerOneLine();
+    EXPECT_EQ(ReadFile(DefaultPath()), c.saved);
+    EXPECT_FALSE(fs::exists(copy));
+  }
 }
 
 // As sudo runs it with the user's HOME: the user's file stays the user's.

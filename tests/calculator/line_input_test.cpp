@@ -140,6 +140,33 @@ TEST(Commands, UnknownCommandIsAnErrorAndReadingGoesOn) {
   EXPECT_EQ(outcome.exit_status, 1);
 }
 
+// help, quit and exit alone on a line are the commands, as in bc, unless the session has
+// set a variable of that name; as arguments, or within an expression, they stay names.
+TEST(Commands, BareWordsAloneOnALineAreCommandsUnlessSet) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string out;
+  };
+  const std::string help = RunCalculator({}, ":help\n").out;
+  const Case cases[] = {
+      {{}, "1\nquit\n2\n", "1\n"},
+      {{}, "1\n  exit  # bye\n2\n", "1\n"},
+      {{}, ":exit\n2\n", ""},
+      {{}, "help\n", help},
+      {{}, "quit=5\nquit\nexit\n2\n", "5\n5\n"},
+      {{}, "HELP=1\nhelp\nQuit\n", "1\n1\n0\n"},
+      {{"--set", "exit=3"}, "exit\nquit\n2\n", "3\n"},
+      {{}, "quit+1\n(quit)\n", "1\n0\n"},
+      {{"quit", "2"}, "", "0\n2\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunCalculator(c.arguments, c.input);
+    EXPECT_EQ(outcome.out, c.out) << c.input;
+    EXPECT_EQ(outcome.exit_status, 0) << c.input;
+  }
+}
+
 TEST(Commands, WorkAmongArgumentsToo) {
   EXPECT_EQ(RunCalculator({":deg", "asin(1)", ":quit", "2"}).out, "90\n");
 }

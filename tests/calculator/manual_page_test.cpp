@@ -42,7 +42,7 @@ std::vector<std::string> HelpEntries(const std::string& heading) {
   std::istringstream help(RunCalculator({"--help"}).out);
   std::vector<std::string> entries;
   std::string line;
-  while (std::getline(help, line) && line != heading) {
+  while (std::getline(help, line) && !line.starts_with(heading)) {
   }
   while (std::getline(help, line) && !line.empty()) {
     if (line.size() < 3 || line[2] == ' ') continue;  // a description's second line
@@ -66,7 +66,7 @@ TEST(ManualPage, CarriesTheNameAndVersion) {
 
 TEST(ManualPage, DescribesEveryOptionAndCommandOfTheHelp) {
   const std::vector<std::string> options = HelpEntries("Options:");
-  const std::vector<std::string> commands = HelpEntries("Commands, on a line of their own:");
+  const std::vector<std::string> commands = HelpEntries("Commands, alone on a line");
   ASSERT_GE(options.size(), 8u);  // the parse found the sections
   ASSERT_GE(commands.size(), 6u);
   const std::string page = RenderedPage();

@@ -167,6 +167,15 @@ TEST_F(LineEditing, AbandonedLineStaysOutOfTheHistory) {
   EXPECT_EQ(history.str().find("9*9"), std::string::npos) << history.str();
 }
 
+TEST_F(Prompt, QuitWithoutTheColonEndsTheSession) {
+  for (const char* word : {"quit\r", "exit\r"}) {
+    TerminalSession session(home_.path());
+    ASSERT_TRUE(session.WaitFor("> "));
+    session.Type(word);
+    EXPECT_EQ(session.WaitForEnd().exit_status, 0) << session.screen();
+  }
+}
+
 TEST_F(Prompt, CtrlDEndsTheSessionOnlyOnAnEmptyLine) {
   TerminalSession session(home_.path());
   ASSERT_TRUE(session.WaitFor("> "));
@@ -212,6 +221,34 @@ TEST_F(Prompt, NulKeyIsNeverPartOfAnEvaluatedLine) {
     EXPECT_TRUE(session.WaitFor("1+2^@+3\r\n   ^\r\nerror: NUL byte at position 3\r\n"))
         << session.screen();
     EXPECT_EQ(session.Finish(), 1);
+  }
+}
+
+// A NUL key alone changes nothing: the key after it keeps its meaning.
+TEST_F(LineEditing, NulKeyLeavesTheNextKeyItsMeaning) {
+  struct Case {
+    const char* name;
+    std::string_view keys;   // after the prompt
+    std::string_view shown;  // then, for a line
+    int status;              // the session's end, or -1 when it goes on
+  };
+  const Case cases[] = {
+      {"Enter submits the line", std::string_view("7\0\r", 3), "7\r\n7\r\n> ", -1},
+      {"Ctrl-D ends the session", std::string_view("\0\x04", 2), "", 0},
+      {"Ctrl-A moves to the start", std::string_view("1+2\0\x01" "4\r", 7), "43\r\n> ", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalSession session(home_.path());
+    ASSERT_TRUE(session.WaitFor("> "));
+    session.Type(c.keys);
+    if (c.status == -1) {
+      EXPECT_TRUE(session.WaitFor(c.shown)) << session.screen();
+      EXPECT_EQ(session.Finish(), 0);
+    } else {
+      const Outcome outcome = session.WaitForEnd();
+      EXPECT_EQ(outcome.exit_status, c.status) << session.screen();
+    }
   }
 }
 

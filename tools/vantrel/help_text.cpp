@@ -4,7 +4,7 @@ namespace vantrel::calculator {
 
 namespace {
 
-constexpr const char* kCommands = R"(Commands, on a line of their own:
+constexpr const char* kCommands = R"(Commands, alone on a line; help, quit and exit also without ':' if not set:
   :deg, :rad        trigonometric functions work in degrees, or in radians
   :hex, :dec        show whole numbers in hexadecimal as well, or not
   :digits N         show reals with at most N significant digits (1 to 17)
@@ -12,7 +12,7 @@ constexpr const char* kCommands = R"(Commands, on a line of their own:
   :digits           show reals with 15 significant digits again
   :vars             list the variables
   :help             show the commands and the language
-  :quit, :q         stop reading (as Ctrl-D does on an empty line at the prompt)
+  :quit, :q, :exit  stop reading (as Ctrl-D does on an empty line at the prompt)
 )";
 
 constexpr const char* kLanguage = R"(Operators, loosest first; each groups from the left (2^3^2 is 64):

@@ -1,6 +1,8 @@
 #include "history_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -194,10 +197,126 @@ int TakeOver(int fd, const struct stat& existing) {
   return fchmod(fd, existing.st_mode & 0777) == 0 ? 0 : errno;
 }
 
+// The temporary copies a save writes are named as mkostemp names them: the history's name,
+// a dot and six letters or digits.
+constexpr std::string_view kTemporaryLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTemporarySuffix = 6;
+
+bool IsTemporaryOf(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + 1 + kTemporarySuffix || !name.starts_with(base) ||
+      name[base.size()] != '.') {
+    return false;
+  }
+  const std::string_view suffix = name.substr(base.size() + 1);
+  return suffix.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+// The folder of path and the name in it.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool Before(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Calls found(folder, name, status) for each temporary copy of path that a save of an
+// earlier run, ended between writing and renaming it, left: in path's folder, of its
+// name's form, a regular file of this user last written before since (so never a copy
+// that a run going on now is writing).
+template <typename Found>
+void ForEachStaleTemporary(const std::string& path, const struct timespec& since, Found found) {
+  const auto [folder, base] = SplitPath(path);
+  DIR* directory = opendir(folder.c_str());
+  if (!directory) return;
+  const int fd = dirfd(directory);
+  while (const dirent* entry = readdir(directory)) {
+    if (!IsTemporaryOf(entry->d_name, base)) continue;
+    struct stat file {};
+    if (fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
+        file.st_uid == geteuid() && Before(file.st_mtim, since)) {
+      found(fd, entry->d_name, file);
+    }
+  }
+  closedir(directory);
+}
+
+void RemoveStaleTemporaries(const std::string& path, const struct timespec& since) {
+  ForEachStaleTemporary(path, since, [](int folder, const char* name, const struct stat&) {
+    unlinkat(folder, name, 0);
+  });
+}
+
+// The lines of the newest stale temporary copy of path, when it is newer than the
+// history (modified) and whole (the first line, every line ended, within the cap): what
+// the save that ended before renaming it would have left, the lines of the history and
+// the ones it added. Nothing otherwise.
+using Lines = std::vector<std::string>;
+
+std::optional<Lines> UnsavedCopy(const std::string& path, const struct timespec& since,
+                                 const struct timespec& modified) {
+  std::optional<Lines> lines;
+  struct timespec newest = modified;
+  ForEachStaleTemporary(path, since, [&](int folder, const char* name, const struct stat& file) {
+    if (!Before(newest, file.st_mtim)) return;
+    const auto size = static_cast<std::size_t>(file.st_size);
+    const Descriptor copy(
+        openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    std::string text;
+    if (copy.get() < 0 || fstat(copy.get(), &opened) != 0 || opened.st_ino != file.st_ino ||
+        opened.st_dev != file.st_dev || size > HistoryFile::kMaxBytes ||
+        !ReadAt(copy.get(), 0, size, text) || !text.starts_with(std::string(kCookie) + '\n') ||
+        !text.ends_with('\n')) {
+      return;
+    }
+    newest = file.st_mtim;
+    lines = DecodeLines(text);
+  });
+  return lines;
+}
+
+// A file of mode 0600 in the folder of path that has no name (O_TMPFILE), so that
+// nothing is left of it when the save ends before it is linked; -1 where the file
+// system makes none.
+int OpenUnnamed(const std::string& path) {
+#ifdef O_TMPFILE
+  return open(SplitPath(path).first.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#else
+  (void)path;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file at fd a name beside path, of the temporaries' form, in
+// temporary; 0, or the errno of the failure.
+int LinkUnnamed(int fd, const std::string& path, std::string& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kTemporarySuffix] = {};
+    if (getrandom(random, sizeof random, 0) < 0) return errno;
+    temporary = path + '.';
+    for (const unsigned char byte : random) {
+      temporary += kTemporaryLetters[byte % kTemporaryLetters.size()];
+    }
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 }  // namespace
 
 HistoryFile::HistoryFile(std::string path, std::ostream& notes)
-    : path_(std::move(path)), notes_(notes), kept_(!path_.empty()) {}
+    : path_(std::move(path)), notes_(notes), kept_(!path_.empty()) {
+  clock_gettime(CLOCK_REALTIME, &started_);
+}
 
 std::vector<std::string> HistoryFile::Load() {
   if (!kept_) return {};
@@ -205,7 +324,8 @@ std::vector<std::string> HistoryFile::Load() {
   const Descriptor file(
       open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
-    if (errno == ENOENT) return {};  // the first run: Save creates the file
+    // The first run (Save creates the file), or one whose first save ended too soon.
+    if (errno == ENOENT) return UnsavedCopy(path_, started_, {}).value_or(Lines{});
     Refuse(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
     return {};
   }
@@ -222,6 +342,7 @@ std::vector<std::string> HistoryFile::Load() {
     }
     return {};
   }
+  if (auto copy = UnsavedCopy(path_, started_, status.st_mtim)) return *std::move(copy);
   if (status.st_size == 0) return {};
 
   std::string head;
@@ -252,12 +373,22 @@ std::vector<std::string> HistoryFile::Load() {
 
 void HistoryFile::Save(const std::vector<std::string>& lines) {
   if (!kept_) return;
-  // mkostemp creates the file anew (O_EXCL, so never through a link) with mode 0600.
-  std::string temporary = path_ + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    SaveFailed(errno);
-    return;
+  if (!swept_) {
+    RemoveStaleTemporaries(path_, started_);
+    swept_ = true;
+  }
+  // Unnamed until it is complete where the file system allows; else mkostemp creates the
+  // file anew (O_EXCL, so never through a link) with mode 0600.
+  std::string temporary;
+  int fd = links_unnamed_ ? OpenUnnamed(path_) : -1;
+  const bool unnamed = fd >= 0;
+  if (!unnamed) {
+    temporary = path_ + ".XXXXXX";
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+      SaveFailed(errno);
+      return;
+    }
   }
   int error = WriteAll(fd, HistoryText(lines));
   // rename replaces the name itself, never what a link there points to; still only a
@@ -266,7 +397,7 @@ void HistoryFile::Save(const std::vector<std::string>& lines) {
   if (error == 0 && lstat(path_.c_str(), &existing) == 0) {
     if (!S_ISREG(existing.st_mode)) {
       close(fd);
-      unlink(temporary.c_str());
+      if (!unnamed) unlink(temporary.c_str());
       Refuse(KindOf(existing));
       return;
     }
@@ -274,10 +405,17 @@ void HistoryFile::Save(const std::vector<std::string>& lines) {
   } else if (error == 0 && errno != ENOENT) {
     error = errno;
   }
+  if (error == 0 && unnamed && LinkUnnamed(fd, path_, temporary) != 0) {
+    // No name to be had for it (no /proc): this save and the next ones name theirs at once.
+    close(fd);
+    links_unnamed_ = false;
+    Save(lines);
+    return;
+  }
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), path_.c_str()) != 0) error = errno;
   if (error != 0) {
-    unlink(temporary.c_str());
+    if (!temporary.empty()) unlink(temporary.c_str());
     SaveFailed(error);
   }
 }

@@ -25,6 +25,8 @@ void Host::SetConstants() {
 
 void Host::Set(std::string_view name, const Value& value) { variables_.set(name, value); }
 
+bool Host::Holds(std::string_view name) const { return variables_.find(name) != nullptr; }
+
 bool Host::degrees() const {
   const Value* mode = variables_.find(kDegreeMode);
   return mode && mode->as_integer() != 0;

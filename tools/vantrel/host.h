@@ -28,6 +28,9 @@ class Host {
   // Any spelling of the name sets the same variable.
   void Set(std::string_view name, const Value& value);
 
+  // Whether the table holds a value for the name, in any spelling.
+  bool Holds(std::string_view name) const;
+
   // Degree mode is the table's "$deg" entry, which the library looks up for the
   // trigonometric functions and which no expression can name or assign.
   bool degrees() const;

@@ -45,6 +45,10 @@ std::string HistoryPath() {
   return home && *home ? std::string(home) + "/.vantrel_history" : std::string();
 }
 
+// The NUL key (Ctrl-@, Ctrl-Space) does nothing. At a terminal libedit's own binding of
+// it inserts the next key literally: Enter would not end the line, nor Ctrl-D the run.
+unsigned char PassOver(EditLine*, int) { return CC_NORM; }
+
 volatile sig_atomic_t interrupted = 0;
 
 void NoteInterrupt(int) { interrupted = 1; }
@@ -98,6 +102,9 @@ struct LineInput::Terminal {
     el_set(editor, EL_HIST, history, lines);
     el_set(editor, EL_SIGNAL, 1);    // the terminal is restored when a signal ends us
     el_set(editor, EL_SAFEREAD, 0);  // an interrupted read ends el_gets, not retried
+    // Wide strings, which libedit keeps as they are (it would copy narrow ones for good).
+    el_wset(editor, EL_ADDFN, L"vantrel-pass-over", L"Pass over the key", &PassOver);
+    el_wset(editor, EL_BIND, L"^@", L"vantrel-pass-over", nullptr);
     el_source(editor, nullptr);      // the user's ~/.editrc
   }
 
@@ -129,7 +136,8 @@ struct LineInput::Terminal {
       std::fputs("\n", stdout);  // leave the shell's prompt on a line of its own
       return std::nullopt;
     }
-    // libedit passes over a NUL key, so the line holds none (piped lines may).
+    // The NUL key is passed over, and libedit drops one after Ctrl-V, so the line holds
+    // none (piped lines may).
     std::string text(line, static_cast<std::size_t>(count));
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (text.find_first_not_of(' ') != std::string::npos) {

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "error_display.h"
 #include "help_text.h"
@@ -17,6 +18,11 @@ constexpr char kCommentMark = '#';
 constexpr std::string_view kDigits = ":digits";
 // The variable that every result replaces, unless the run keeps no answer.
 constexpr std::string_view kLastResultName = "ans";
+
+// Words that, alone on an input line, are taken as commands, as bc and most calculators
+// take them, unless the session has set a variable of that name.
+constexpr std::pair<std::string_view, std::string_view> kBareCommands[] = {
+    {"quit", ":quit"}, {"exit", ":quit"}, {"help", ":help"}};
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -51,6 +57,9 @@ bool Session::RunLine(std::string_view line, std::optional<std::size_t> line_num
   const std::string_view content = TrimBlanks(code);
   if (content.empty()) return true;
   if (content.starts_with(kCommandMark)) return RunCommand(content);
+  for (const auto& [word, command] : kBareCommands) {
+    if (content == word && !host_.Holds(word)) return RunCommand(command);
+  }
   return Evaluate(code);
 }
 
@@ -73,7 +82,7 @@ bool Session::RunCommand(std::string_view command) {
     return ListVariables();
   } else if (command == ":help") {
     return Write(CommandHelpText());
-  } else if (command == ":quit" || command == ":q") {
+  } else if (command == ":quit" || command == ":q" || command == ":exit") {
     return false;
   } else {
     CommandFailed("unknown command '" + std::string(command) + "' (:help lists them)");

@@ -30,8 +30,10 @@ class Session {
   // argument of only a comment does nothing. False when the run should stop: a command
   // asked so, or out could not be written.
   bool RunArgument(std::string_view text);
-  // The same for an input line, where blank lines are passed over. Errors name the
-  // line_number of a line from a file or pipe; a line typed at the prompt has none.
+  // The same for an input line, where blank lines are passed over, and quit, exit and
+  // help alone are the commands unless the session has set a variable of that name.
+  // Errors name the line_number of a line from a file or pipe; a line typed at the
+  // prompt has none.
   bool RunLine(std::string_view line, std::optional<std::size_t> line_number);
 
   // Shows degree mode, which the user switches at the prompt.
