@@ -1,8 +1,8 @@
 # Fails when a file under src/ includes a header of a folder above its own or beside it.
 # system (the operating system's glue: the Windows load-time entry, message box and thread
-# slots, standard error), fpu (the floating-point unit's settings) and value (the record
-# and its vocabulary) are the bottom; math (the numerical routines) stands on fpu; parse
-# stands on value and fpu; eval on value, fpu, math and system; program (prepared
+# slots, standard error) and value (the record and its vocabulary) are the bottom; fpu
+# (the floating-point unit's settings) stands on system; math (the numerical routines) on
+# fpu; parse on value and fpu; eval on value, fpu, math and system; program (prepared
 # expressions) on value, fpu, math, parse and eval; api on all of them. A folder not
 # listed here fails too.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.21)
 set(layers system value fpu math parse eval program api)
 set(allowed_system system)
 set(allowed_value value)
-set(allowed_fpu fpu)
+set(allowed_fpu fpu system)
 set(allowed_math fpu math)
 set(allowed_parse value fpu parse)
 set(allowed_eval value fpu math system eval)
@@ -39,7 +39,7 @@ foreach(layer IN LISTS layers)
 endforeach()
 if(violations)
   message(FATAL_ERROR "includes that run against the layers "
-                      "(fpu < math; value, fpu < parse; value, fpu, math, system < eval; "
+                      "(system < fpu < math; value, fpu < parse; value, fpu, math, system < eval; "
                       "value, fpu, math, parse, eval < program; all < api):"
                       "${violations}")
 endif()

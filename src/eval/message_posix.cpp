@@ -1,6 +1,5 @@
 // The math-error channel outside Windows: the handler the calling thread installed, or
 // one line on standard error, written at once.
-#include "eval/math_error.h"
 #include "eval/message_channel.h"
 #include "system/standard_error_posix.h"
 
@@ -27,9 +26,7 @@ void ShowMathErrorMessage(const MathMessage& message) {
     WriteLineToStandardError(message.text);
     return;
   }
-  const vantrel_math_message_t report = {static_cast<int>(message.kind), message.kind_name,
-                                         message.routine, message.text};
-  current.handler(current.context, &report);
+  SendToHandler(current, message);
 }
 
 }  // namespace vantrel

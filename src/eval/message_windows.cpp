@@ -4,7 +4,6 @@
 // OLE's headers (through <windows.h>, for the thread slots) declare VT_INT and VT_ERROR as
 // variant types: this file takes only vantrel.h's prefixed names.
 #define VANTREL_NO_SHORT_NAMES
-#include "eval/math_error.h"
 #include "eval/message_channel.h"
 #include "system/message_box_windows.h"
 #include "system/thread_slot_windows.h"
@@ -49,9 +48,7 @@ void ShowMathErrorMessage(const MathMessage& message) {
     ShowErrorBox(message.text);
     return;
   }
-  const vantrel_math_message_t report = {static_cast<int>(message.kind), message.kind_name,
-                                         message.routine, message.text};
-  current.handler(current.context, &report);
+  SendToHandler(current, message);
 }
 
 }  // namespace vantrel

@@ -5,7 +5,7 @@
 #include "fpu/x87_environment.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "system/thread_slot_windows.h"
 #endif
 
 namespace vantrel {
@@ -85,35 +85,13 @@ class HostTurn {
 // The callbacks receive no context, so they find the scope of the thread's innermost call
 // in a slot of the thread's own.
 #if defined(_WIN32)
-// MinGW's thread_local allocates on a thread's first use and aborts when it cannot; a slot
-// of the system's thread-local storage, taken when first needed, does neither.
-class ThreadSlot {
- public:
-  ThreadSlot() : index_(TlsAlloc()) {}
-  ~ThreadSlot() {
-    if (index_ != TLS_OUT_OF_INDEXES) TlsFree(index_);
-  }
-  ThreadSlot(const ThreadSlot&) = delete;
-  ThreadSlot& operator=(const ThreadSlot&) = delete;
-
-  bool Set(DefaultModesScope* scope) {
-    return index_ != TLS_OUT_OF_INDEXES && TlsSetValue(index_, scope);
-  }
-  DefaultModesScope* Get() const {
-    return static_cast<DefaultModesScope*>(TlsGetValue(index_));
-  }
-
- private:
-  DWORD index_;
-};
-
 ThreadSlot& Slot() {
   static ThreadSlot slot;
   return slot;
 }
 
 bool SetCurrentScope(DefaultModesScope* scope) { return Slot().Set(scope); }
-DefaultModesScope* CurrentScope() { return Slot().Get(); }
+DefaultModesScope* CurrentScope() { return static_cast<DefaultModesScope*>(Slot().Get()); }
 #else
 // Initial-exec: reserved with the thread, so that no call has to allocate it.
 __attribute__((tls_model("initial-exec"))) thread_local DefaultModesScope* current_scope =
