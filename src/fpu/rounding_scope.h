@@ -1,15 +1,15 @@
-// A scope for the standard library's decimal conversion on Windows, whose x87 code (in
-// the 32-bit DLL; the 64-bit one takes the same care) needs the unit's 53-bit precision.
-// Every call computes in the default modes (host_environment.h), rounding to nearest in
-// both units; elsewhere the conversion computes in double precision and the scope does
-// nothing.
+// A scope for the standard library's decimal conversion on 32-bit Windows, whose x87
+// code needs the unit's 53-bit precision (the 64-bit DLL's conversion is correctly
+// rounded under either precision, as its tests show). Every call computes in the default
+// modes (host_environment.h), rounding to nearest in both units; elsewhere the
+// conversion computes in double precision and the scope does nothing.
 #pragma once
 
 #include <cstdint>
 
 namespace vantrel {
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(__i386__)
 
 // The MinGW runtime's conversion computes with the x87 unit, which a host may leave at
 // 64-bit precision, and then rounds twice, once to 64 bits and then to 53: 53 bits and to
