@@ -50,7 +50,8 @@ stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)
 chmod 0755 "$staging/$name"
 find "$staging/$name" -type f -exec chmod 0644 {} +
 find "$staging/$name" -exec touch -h -d "@$stamp" {} +
-mkdir -p "$output"
+# Absolute, since the packing runs in the staging directory.
+output=$(mkdir -p "$output" && cd "$output" && pwd)
 rm -f "$output/$name.zip"
 (cd "$staging" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$output/$name.zip" -@)
 echo "windows-release: $output/$name.zip"
