@@ -120,7 +120,7 @@ TEST(WholePowers, AreRoundedOnceLikeTheExactPower) {
     const int exponent = static_cast<int>(random() % (2 * most_exponent + 1)) - most_exponent;
     const double sign = random() % 2 ? -1.0 : 1.0;
     const double x = sign * std::ldexp(mantissa(random), exponent);
-    ASSERT_EQ(Bits(Power(x, n)), Bits(CorrectlyRoundedPower(x, n))) << x << "^" << n;
+    ASSERT_EQ(Bits(Power<Path::kEval>(x, n)), Bits(CorrectlyRoundedPower(x, n))) << x << "^" << n;
     // The two-part products themselves, which a processor with fused multiply-add and
     // the square leave out of Power.
     ASSERT_EQ(Bits(WholePowerByParts(x, n)), Bits(CorrectlyRoundedPower(x, n))) << x << "^" << n;
@@ -148,11 +148,11 @@ TEST(WholePowers, AreTheSameWithFusedMultiplyAdd) {
 #endif
 
 TEST(WholePowers, HaveTheSignOfTheirParity) {
-  EXPECT_EQ(Power(-3.0, 3.0), -27.0);
-  EXPECT_EQ(Power(-3.0, 4.0), 81.0);
-  EXPECT_EQ(Power(-0.5, 5.0), -0.03125);
-  EXPECT_EQ(Power(7.0, 1.0), 7.0);
-  EXPECT_EQ(Power(1.1, 2.0), 1.1 * 1.1);  // one rounding: the product itself
+  EXPECT_EQ(Power<Path::kEval>(-3.0, 3.0), -27.0);
+  EXPECT_EQ(Power<Path::kEval>(-3.0, 4.0), 81.0);
+  EXPECT_EQ(Power<Path::kEval>(-0.5, 5.0), -0.03125);
+  EXPECT_EQ(Power<Path::kEval>(7.0, 1.0), 7.0);
+  EXPECT_EQ(Power<Path::kEval>(1.1, 2.0), 1.1 * 1.1);  // one rounding: the product itself
 }
 
 // Every call computes rounding to nearest, whatever mode the host set, so whole powers

@@ -165,7 +165,7 @@ TEST(Tokens, RecordsHaveTheirDocumentedForm) {
   for (const auto& c : cases) {
     TokenBuffer buffer;
     CompileException error{};
-    ASSERT_TRUE(ParseExpression(c.expression, buffer, error)) << c.expression;
+    ASSERT_TRUE(ParseExpression<Path::kEval>(c.expression, buffer, error)) << c.expression;
     ASSERT_EQ(buffer.output_size(), c.tokens.size()) << c.expression;
     for (size_t i = 0; i < c.tokens.size(); ++i) {
       const value_t& t = buffer.output()[i];

@@ -17,7 +17,7 @@ value_t RunPipeline(const char* expression, lookup_t lookup, assign_t assign) {
   value_t value;
   bool parsed;
   try {
-    parsed = ParseExpression(expression, buffer, error);
+    parsed = ParseExpression<Path::kEval>(expression, buffer, error);
   } catch (const CompileException& out_of_memory) {  // the only error the converter throws
     return ErrorResult(out_of_memory);
   }

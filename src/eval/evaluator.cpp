@@ -32,14 +32,14 @@ struct OperandStack {
   value_t* const top = stack.top;
   if (IsUnary(op)) {
     // The converter gives every unary op its one operand; a list built by hand may not.
-    if (arity < 1 || !ApplyUnary(context, op, top[-1], top[-1])) {
+    if (arity < 1 || !ApplyUnary<Path::kEval>(context, op, top[-1], top[-1])) {
       code = error_code::kCannotApply;
       return false;
     }
     return true;
   }
   // The result takes the left operand's place; both are read before it is written.
-  if (arity < 2 || !ApplyBinary(context, op, top[-2], top[-1], top[-2])) {
+  if (arity < 2 || !ApplyBinary<Path::kEval>(context, op, top[-2], top[-1], top[-2])) {
     code = error_code::kCannotApply;
     return false;
   }

@@ -92,9 +92,10 @@ double Frac(double x) {
 }
 
 // The functions of no angle, whose result is x's alone. Each template here has one
-// instance for each copy below, so that each is inlined as it was before there were two.
-template <int kCopy>
-[[gnu::always_inline]] inline double PlainFunctionCopy(Op op, double x) {
+// instance for each path, inlined into that path's ApplyUnary: without the parameter the
+// compiler merged the two paths' ApplyFunction into one, inlined into neither.
+template <Path path>
+[[gnu::always_inline]] inline double ApplyPlainFunction(Op op, double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
   switch (op) {
     case Op::kSqrt: return Sqrt(x, info.routine);
@@ -114,9 +115,9 @@ template <int kCopy>
 }
 
 // sin, cos and tan of an angle in the unit "$deg" selects, and their inverses giving one.
-template <int kCopy>
-[[gnu::always_inline]] inline double AngleFunctionCopy(const EvalContext& context, Op op,
-                                                       double x) {
+template <Path path>
+[[gnu::always_inline]] inline double ApplyAngleFunction(const EvalContext& context, Op op,
+                                                        double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
   if (info.angle == Angle::kArgument) {
     return Trigonometric(op, AngleInRadians(context, x), info.routine);
@@ -126,22 +127,23 @@ template <int kCopy>
 
 // Every function but fix, of its operand already read as a real (for the angle
 // functions, before "$deg" is asked).
-template <int kCopy>
-[[gnu::always_inline]] inline double FunctionOfRealCopy(const EvalContext& context, Op op,
-                                                        double x) {
-  if (FunctionInfoOf(op).angle != Angle::kNone) return AngleFunctionCopy<kCopy>(context, op, x);
-  return PlainFunctionCopy<kCopy>(op, x);
+template <Path path>
+[[gnu::always_inline]] inline double ApplyFunctionOfReal(const EvalContext& context, Op op,
+                                                         double x) {
+  if (FunctionInfoOf(op).angle != Angle::kNone) return ApplyAngleFunction<path>(context, op, x);
+  return ApplyPlainFunction<path>(op, x);
 }
 
-template <int kCopy>
+template <Path path>
 double ApplyFunction(const EvalContext& context, Op op, const value_t& operand) {
-  return FunctionOfRealCopy<kCopy>(context, op, ToReal(context, operand));
+  return ApplyFunctionOfReal<path>(context, op, ToReal(context, operand));
 }
 
-// The body of both copies below.
-template <int kCopy>
-[[gnu::always_inline]] inline bool ApplyUnaryCopy(const EvalContext& context, Op op,
-                                                  const value_t& operand, value_t& result) {
+}  // namespace
+
+template <Path path>
+VANTREL_NO_MERGE bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand,
+                                 value_t& result) {
   if (op == Op::kNegate) {
     StoreReal(&result, -ToReal(context, operand));
   } else if (op == Op::kFix) {
@@ -149,27 +151,24 @@ template <int kCopy>
     // is converted once, since a name's lookup is seen by the host.
     StoreInteger(&result, ToInteger(context, operand));
   } else {
-    StoreReal(&result, ApplyFunction<kCopy>(context, op, operand));
+    StoreReal(&result, ApplyFunction<path>(context, op, operand));
   }
   return true;
 }
 
-}  // namespace
-
-VANTREL_NO_MERGE bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand,
-                                 value_t& result) {
-  return ApplyUnaryCopy<0>(context, op, operand, result);
+template <Path path>
+double AngleFunction(const EvalContext& context, Op op, double x) {
+  return ApplyAngleFunction<path>(context, op, x);
 }
 
-double AngleFunctionPrepared(const EvalContext& context, Op op, double x) {
-  return AngleFunctionCopy<1>(context, op, x);
+template <Path path>
+double PlainFunction(Op op, double x) {
+  return ApplyPlainFunction<path>(op, x);
 }
 
-double PlainFunctionPrepared(Op op, double x) { return PlainFunctionCopy<1>(op, x); }
-
-VANTREL_NO_MERGE bool ApplyUnaryPrepared(const EvalContext& context, Op op,
-                                         const value_t& operand, value_t& result) {
-  return ApplyUnaryCopy<1>(context, op, operand, result);
-}
+template bool ApplyUnary<Path::kEval>(const EvalContext&, Op, const value_t&, value_t&);
+template bool ApplyUnary<Path::kProgram>(const EvalContext&, Op, const value_t&, value_t&);
+template double AngleFunction<Path::kProgram>(const EvalContext&, Op, double);
+template double PlainFunction<Path::kProgram>(Op, double);
 
 }  // namespace vantrel

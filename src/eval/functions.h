@@ -2,26 +2,27 @@
 #pragma once
 
 #include "value/context.h"
-#include "value/copies.h"
 #include "value/operation.h"
+#include "value/path.h"
 #include "vantrel.h"
 
 namespace vantrel {
 
 // Applies a unary op (IsUnary(op)) to its operand into result, which may be the operand
 // itself: it is read before result is written. True, as every unary op applies; the shape
-// is ApplyBinary's. Math errors are reported, never raised.
+// is ApplyBinary's. Math errors are reported, never raised. Each path has its copy
+// (value/path.h), instantiated in functions.cpp.
+template <Path path>
 bool ApplyUnary(const EvalContext& context, Op op, const value_t& operand, value_t& result);
 
-// The same, a copy of its own for the runs of prepared programs (see value/copies.h).
-bool ApplyUnaryPrepared(const EvalContext& context, Op op, const value_t& operand,
-                        value_t& result);
-
-// The functions of a real for the steps of a prepared program whose operand is a real, as
-// ApplyUnaryPrepared applies them to an operand of that value: an angle function
-// (FunctionInfoOf(op).angle is not Angle::kNone), which asks for "$deg", and any other
-// function but fix, which asks the host nothing and so takes no context.
-double AngleFunctionPrepared(const EvalContext& context, Op op, double x);
-double PlainFunctionPrepared(Op op, double x);
+// The functions of a real, as ApplyUnary<path> applies them to an operand of that value:
+// an angle function (FunctionInfoOf(op).angle is not Angle::kNone), which asks for "$deg",
+// and any other function but fix, which asks the host nothing and so takes no context.
+// Out of line for the steps of a prepared program, whose operand is a real: instantiated
+// for Path::kProgram only.
+template <Path path>
+double AngleFunction(const EvalContext& context, Op op, double x);
+template <Path path>
+double PlainFunction(Op op, double x);
 
 }  // namespace vantrel

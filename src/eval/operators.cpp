@@ -64,9 +64,11 @@ bool Arithmetic(const EvalContext& context, const value_t& left, const value_t& 
 
 namespace {
 
-// The rules are tested in this order; the platform's pow is called only in the last.
-template <int kCopy>
-[[gnu::always_inline]] inline double PowerCopy(double x, double y) {
+// The power rules, tested in this order; the platform's pow is called only in the last.
+// One instance for each path (see ApplyPlainFunction), inlined into that path's
+// ApplyBinary and Power.
+template <Path path>
+[[gnu::always_inline]] inline double ApplyPower(double x, double y) {
   if (IsZeroOrSubnormal(x)) {
     if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
     if (std::isnan(y) || y >= kCountsAsZeroBelow) return 0.0;
@@ -97,18 +99,21 @@ template <int kCopy>
 
 }  // namespace
 
-VANTREL_NO_MERGE double Power(double x, double y) { return PowerCopy<0>(x, y); }
-// Out of line, also for WholePowerPrepared: inlined there, where the exponent is known to
-// be whole, the compiler left out comparisons that raise the denormal flag.
-[[gnu::noinline]] VANTREL_NO_MERGE double PowerPrepared(double x, double y) {
-  return PowerCopy<1>(x, y);
+// Out of line, also for PowerToSmallWholeExponent: inlined there, where the exponent is
+// known to be whole, the compiler left out comparisons that raise the denormal flag.
+template <Path path>
+[[gnu::noinline]] VANTREL_NO_MERGE double Power(double x, double y) {
+  return ApplyPower<path>(x, y);
 }
 
-double WholePowerPrepared(double x, unsigned n) {
-  // For a finite x of normal size PowerCopy takes the same test before WholePower.
+template double Power<Path::kEval>(double, double);
+template double Power<Path::kProgram>(double, double);
+
+double PowerToSmallWholeExponent(double x, unsigned n) {
+  // For a finite x of normal size ApplyPower takes the same test before WholePower.
   const double y = n;
   if (std::isnormal(x) && PowerMagnitudeBound(x, y) <= 500.0) [[likely]] return WholePower(x, n);
-  return PowerPrepared(x, y);
+  return Power<Path::kProgram>(x, y);
 }
 
 double Remainder(double x, double y) {
@@ -119,13 +124,9 @@ double Remainder(double x, double y) {
   return std::fmod(x, y);  // exact: the remainder is always representable
 }
 
-namespace {
-
-// The body of both copies below; each calls its own copy of the power.
-template <int kCopy>
-[[gnu::always_inline]] inline bool ApplyBinaryCopy(const EvalContext& context, Op op,
-                                                   const value_t& left, const value_t& right,
-                                                   value_t& result) {
+template <Path path>
+VANTREL_NO_MERGE bool ApplyBinary(const EvalContext& context, Op op, const value_t& left,
+                                  const value_t& right, value_t& result) {
   switch (op) {
     case Op::kAdd: return Arithmetic(context, left, right, result, Sum);
     case Op::kSubtract: return Arithmetic(context, left, right, result, std::minus<>{});
@@ -133,7 +134,7 @@ template <int kCopy>
     case Op::kDivide: return Arithmetic(context, left, right, result, std::divides<>{});
     case Op::kPower: {
       const double y = ToReal(context, right);  // the exponent is converted first
-      StoreReal(&result, PowerCopy<kCopy>(ToReal(context, left), y));
+      StoreReal(&result, ApplyPower<path>(ToReal(context, left), y));
       return true;
     }
     case Op::kRemainder: {
@@ -159,16 +160,9 @@ template <int kCopy>
   }
 }
 
-}  // namespace
-
-VANTREL_NO_MERGE bool ApplyBinary(const EvalContext& context, Op op, const value_t& left,
-                                  const value_t& right, value_t& result) {
-  return ApplyBinaryCopy<0>(context, op, left, right, result);
-}
-
-VANTREL_NO_MERGE bool ApplyBinaryPrepared(const EvalContext& context, Op op, const value_t& left,
-                                          const value_t& right, value_t& result) {
-  return ApplyBinaryCopy<1>(context, op, left, right, result);
-}
+template bool ApplyBinary<Path::kEval>(const EvalContext&, Op, const value_t&, const value_t&,
+                                       value_t&);
+template bool ApplyBinary<Path::kProgram>(const EvalContext&, Op, const value_t&,
+                                          const value_t&, value_t&);
 
 }  // namespace vantrel

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "value/context.h"
-#include "value/copies.h"
 #include "value/operation.h"
+#include "value/path.h"
 #include "vantrel.h"
 
 namespace vantrel {
@@ -24,22 +24,23 @@ inline double Product(double a, double b) {
 // Applies a binary op to its operands into result, which may be left itself: both are
 // read before it is written. False for an op that is not binary (an unknown function)
 // and for an assignment whose left operand is no variable name: operations that cannot
-// be applied (B, set by the frame).
+// be applied (B, set by the frame). Each path has its copy (value/path.h), instantiated in
+// operators.cpp.
+template <Path path>
 bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const value_t& right,
                  value_t& result);
 
-// The power and remainder rules, exposed for their own tests.
+// The power rules, out of line: for their own tests (Path::kEval; ApplyBinary has them
+// inlined) and for the steps of a prepared program (Path::kProgram).
+template <Path path>
 double Power(double x, double y);
+
+// The remainder rules, exposed for their own tests.
 double Remainder(double x, double y);
 
-// The same as ApplyBinary and Power, each a copy of its own for the runs of prepared
-// programs (see value/copies.h).
-bool ApplyBinaryPrepared(const EvalContext& context, Op op, const value_t& left,
-                         const value_t& right, value_t& result);
-double PowerPrepared(double x, double y);
-
-// x^n for a whole n from 1 to kMostMultipliedPower, as PowerPrepared(x, n) gives it: the
-// tests of the exponent are left to the preparation, which knows it.
-double WholePowerPrepared(double x, unsigned n);
+// x^n for a whole n from 1 to kMostMultipliedPower, as Power<Path::kProgram>(x, n) gives
+// it, for the steps of a prepared program: the tests of the exponent are left to the
+// preparation, which knows it.
+double PowerToSmallWholeExponent(double x, unsigned n);
 
 }  // namespace vantrel

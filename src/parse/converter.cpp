@@ -7,7 +7,7 @@
 #include "parse/function_names.h"
 #include "parse/name_reader.h"
 #include "parse/number_reader.h"
-#include "value/copies.h"
+#include "value/path.h"
 #include "value/record.h"
 
 // The grammar, as the converter reads it. Blanks may stand before any token.
@@ -267,26 +267,13 @@ class Converter {
 
 }  // namespace
 
-namespace {
-
-// One copy for each caller, each with the readers inlined into it (see value/copies.h).
-template <int kCopy>
-[[gnu::always_inline]] inline bool ConvertText(const char* text, TokenBuffer& buffer,
-                                               CompileException& error) {
+template <Path path>
+[[gnu::flatten]] VANTREL_NO_MERGE bool ParseExpression(const char* text, TokenBuffer& buffer,
+                                                       CompileException& error) {
   return Converter(text, buffer, error).Run();
 }
 
-}  // namespace
-
-[[gnu::flatten]] VANTREL_NO_MERGE bool ParseExpression(const char* text, TokenBuffer& buffer,
-                                                       CompileException& error) {
-  return ConvertText<0>(text, buffer, error);
-}
-
-[[gnu::flatten]] VANTREL_NO_MERGE bool ParseExpressionForProgram(const char* text,
-                                                                 TokenBuffer& buffer,
-                                                                 CompileException& error) {
-  return ConvertText<1>(text, buffer, error);
-}
+template bool ParseExpression<Path::kEval>(const char*, TokenBuffer&, CompileException&);
+template bool ParseExpression<Path::kProgram>(const char*, TokenBuffer&, CompileException&);
 
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "value/compile_exception.h"
+#include "value/path.h"
 #include "value/token_buffer.h"
 
 namespace vantrel {
@@ -13,10 +14,9 @@ namespace vantrel {
 // an operator that needs the room, or the next token after an operand, a function name
 // or an opening bracket. One call converts every bracket level, in one pass, where
 // the rules describe a call per level.
+// Each path has its copy (value/path.h), with the readers inlined into it, instantiated in
+// converter.cpp.
+template <Path path>
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error);
-
-// The same, for the preparation of a program: a copy of its own, so that Eval keeps the
-// converter inlined.
-bool ParseExpressionForProgram(const char* text, TokenBuffer& buffer, CompileException& error);
 
 }  // namespace vantrel

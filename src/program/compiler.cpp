@@ -33,14 +33,14 @@ struct Operand {
   uint32_t made_by = 0;  // the number of steps up to its own, 0 for a record
 };
 
-// The arithmetic ops as their steps' codes.
-bool ArithmeticCode(Op op, StepCode& code) {
+// The arithmetic ops as their families of steps.
+bool ArithmeticFamily(Op op, StepCode& family) {
   switch (op) {
-    case Op::kAdd: code = StepCode::kAdd; return true;
-    case Op::kSubtract: code = StepCode::kSubtract; return true;
-    case Op::kMultiply: code = StepCode::kMultiply; return true;
-    case Op::kDivide: code = StepCode::kDivide; return true;
-    case Op::kPower: code = StepCode::kPower; return true;
+    case Op::kAdd: family = StepCode::kAdd; return true;
+    case Op::kSubtract: family = StepCode::kSubtract; return true;
+    case Op::kMultiply: family = StepCode::kMultiply; return true;
+    case Op::kDivide: family = StepCode::kDivide; return true;
+    case Op::kPower: family = StepCode::kPower; return true;
     default: return false;
   }
 }
@@ -101,12 +101,12 @@ constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
 // The run's own branches, out of line so that their arithmetic stays between the
 // recording's reads of the flags.
 [[gnu::noinline]] void ApplyUnaryOnce(Op op, const value_t& operand, value_t& result) {
-  ApplyUnaryPrepared(kTrialContext, op, operand, result);
+  ApplyUnary<Path::kProgram>(kTrialContext, op, operand, result);
 }
 
 [[gnu::noinline]] void ApplyBinaryOnce(Op op, const value_t& left, const value_t& right,
                                        value_t& result) {
-  ApplyBinaryPrepared(kTrialContext, op, left, right, result);
+  ApplyBinary<Path::kProgram>(kTrialContext, op, left, right, result);
 }
 
 }  // namespace
@@ -180,9 +180,7 @@ class ProgramBuilder {
         return;
       }
       if (right.mode != Mode::kRecordSlot) {
-        right = Take(right);
-        result = AddStep(StepCode(uint8_t(StepCode::kNegate) + uint8_t(right.mode)), op, none,
-                         right, true);
+        result = AddStep(StepCode::kNegate, op, none, Take(right), true);
         return;
       }
     } else {
@@ -193,9 +191,8 @@ class ProgramBuilder {
       }
       if (GivesReal(op) && right.mode != Mode::kRecordSlot) {  // a function but fix, of a real
         if (right.mode == Mode::kConstant) StoreReal(&Record(right), AsReal(Record(right)));
-        right = Take(right);
-        const StepCode code = angle ? StepCode::kAngleFunction : StepCode::kPlainFunction;
-        result = AddStep(StepCode(uint8_t(code) + uint8_t(right.mode)), op, none, right, true);
+        result = AddStep(angle ? StepCode::kAngleFunction : StepCode::kPlainFunction, op, none,
+                         Take(right), true);
         return;
       }
     }
@@ -206,8 +203,8 @@ class ProgramBuilder {
 
   void AddBinary(Op op, Operand left, Operand right) {
     Operand& result = operands_[depth_ - 1];
-    StepCode code = StepCode::kAdd;
-    const bool arithmetic = ArithmeticCode(op, code);
+    StepCode family = StepCode::kAdd;
+    const bool arithmetic = ArithmeticFamily(op, family);
     if (op != Op::kAssign && left.mode == Mode::kConstant && right.mode == Mode::kConstant &&
         FoldBinary(op, left, right)) {
       return;  // the left operand's record now holds the result
@@ -224,8 +221,7 @@ class ProgramBuilder {
     if (op == Op::kPower && right.mode == Mode::kConstant &&
         SmallWholeExponent(Record(right), exponent)) {
       if (left.mode == Mode::kConstant) StoreReal(&Record(left), AsReal(Record(left)));
-      result = AddStep(StepCode(uint8_t(StepCode::kWholePower) + uint8_t(left.mode)), op, left,
-                       {Mode::kConstant, exponent}, true);
+      result = AddStep(StepCode::kWholePower, op, left, {Mode::kConstant, exponent}, true);
       return;
     }
     // A number of the text becomes the real the step reads (each record is read by one
@@ -233,8 +229,7 @@ class ProgramBuilder {
     for (const Operand& operand : {left, right}) {
       if (operand.mode == Mode::kConstant) StoreReal(&Record(operand), AsReal(Record(operand)));
     }
-    code = StepCode(uint8_t(code) + 4 * uint8_t(left.mode) + uint8_t(right.mode));
-    result = AddStep(code, op, left, right, true);
+    result = AddStep(family, op, left, right, true);
   }
 
   // The operation done here into the record of into, its flags raised by the run, unless
@@ -321,16 +316,17 @@ class ProgramBuilder {
     return operand;
   }
 
-  // The step's result goes to the lowest free slot of its kind.
-  Operand AddStep(StepCode code, Op op, Operand left, Operand right, bool real) {
+  // A step of family, its code naming its operands' modes (CodeOf); its result goes to the
+  // lowest free slot of its kind.
+  Operand AddStep(StepCode family, Op op, Operand left, Operand right, bool real) {
     uint32_t& in_use = real ? real_slots_ : record_slots_;
     uint32_t& most = real ? program_.real_slots_ : program_.record_slots_;
     const uint32_t slot = in_use++;
     if (in_use > most) most = in_use;
     const uint32_t offset = slot * uint32_t(real ? sizeof(double) : sizeof(value_t));
-    program_.steps_[program_.step_count_++] = {code,         op,          left.mode,
-                                               right.mode,   left.offset, right.offset,
-                                               offset};
+    program_.steps_[program_.step_count_++] = {CodeOf(family, left.mode, right.mode), op,
+                                               left.mode, right.mode, left.offset,
+                                               right.offset, offset};
     return {real ? Mode::kReal : Mode::kRecordSlot, offset, program_.step_count_};
   }
 
@@ -356,7 +352,7 @@ class ProgramBuilder {
     return program_.records_[operand.offset / sizeof(value_t)];
   }
 
-  // Whether number, read as a real, is a whole exponent that WholePowerPrepared takes.
+  // Whether number, read as a real, is a whole exponent that PowerToSmallWholeExponent takes.
   static bool SmallWholeExponent(const value_t& number, unsigned& exponent) {
     const double y = AsReal(number);
     if (!(y >= 1.0 && y <= kMostMultipliedPower) || std::trunc(y) != y) return false;
@@ -386,7 +382,7 @@ Program* Program::Prepare(const char* text, CompileException& error) {
   TokenBuffer buffer;
   ExceptionFlags reading;
   try {
-    if (!ParseExpressionForProgram(text, buffer, error)) return nullptr;
+    if (!ParseExpression<Path::kProgram>(text, buffer, error)) return nullptr;
     reading = recording.Take();
   } catch (const CompileException& out_of_memory) {  // the only error the converter throws
     error = out_of_memory;

@@ -9,67 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "program/steps.h"
 #include "value/compile_exception.h"
 #include "value/context.h"
-#include "value/operation.h"
 #include "value/record.h"
 #include "vantrel.h"
 
 namespace vantrel {
-
-// Where a step finds an operand.
-enum class Mode : uint8_t {
-  kConstant,     // a number of the program's records (for the arithmetic steps, a real)
-  kName,         // a name of the program's records, looked up when the step reads it
-  kReal,         // a slot of reals, where an earlier step put its real result
-  kAccumulator,  // the real result of the step just before
-  kRecordSlot,   // a slot of records, where an earlier step put any other result
-};
-
-// How a step applies its op. The four arithmetic operators, the power and the minus have
-// steps of their own for each mode of their operands but a record slot (the code of the
-// op, plus 4 times the left operand's mode, plus the right operand's), and so have the
-// functions of a real and the power with a small whole exponent of the text (the code
-// plus the operand's mode); every other step goes through the evaluator's ApplyUnary or
-// ApplyBinary.
-enum class StepCode : uint8_t {
-  kAdd = 0,
-  kSubtract = 16,
-  kMultiply = 32,
-  kDivide = 48,
-  kPower = 64,
-  kNegate = 80,      // plus the operand's mode
-  kAngleFunction = 84,  // sin, cos, tan and their inverses; plus the operand's mode
-  kPlainFunction = 88,  // every other function but fix; plus the operand's mode
-  kWholePower = 92,     // plus the left operand's mode; right holds the exponent itself
-  kUnaryToReal = 96,
-  kUnaryToRecord,
-  kBinaryToReal,
-  kBinaryToRecord,
-  // An operation of numbers done at preparation: the exception flags it raised (packed in
-  // left), raised again where it was.
-  kRaiseFlags,
-  // An angle function of a number done at preparation in both units: the lookup of "$deg",
-  // then the flags raised after it in that unit (left: radians' packed, degrees' << 16)
-  // and its result (the two, radians' first, in the record at right).
-  kFoldedAngle,
-  // After the last step: the run ends, with the program's result or failure.
-  kEnd,
-};
-
-// One operation as the evaluator applies it: a unary op to right, a binary one to left and
-// right. Operands and result are byte offsets into the records or slots their mode names;
-// a real result goes to the slots of reals, any other to the slots of records.
-struct Step {
-  StepCode code;
-  Op op;
-  Mode left_mode;
-  Mode right_mode;
-  uint32_t left;
-  uint32_t right;
-  uint32_t result;
-};
-static_assert(sizeof(Step) == 16);
 
 // The steps, one kEnd step after them, then the records, in one block of memory that the
 // program owns.

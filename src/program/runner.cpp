@@ -101,17 +101,18 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
                                     const Places& places,
                                     double accumulator) {
   value_t scratch, result;
-  ApplyUnaryPrepared(context, step.op,
-                     RecordOperand(places, accumulator, step.right_mode, step.right, scratch),
-                     result);
+  ApplyUnary<Path::kProgram>(
+      context, step.op, RecordOperand(places, accumulator, step.right_mode, step.right, scratch),
+      result);
   return result;
 }
 
 [[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,
                                      const Places& places, double accumulator) {
   value_t left, right, result = MakeInteger(0);  // written unless the op cannot apply
-  ApplyBinaryPrepared(context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
-              RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
+  ApplyBinary<Path::kProgram>(
+      context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
+      RecordOperand(places, accumulator, step.right_mode, step.right, right), result);
   return result;
 }
 
@@ -127,43 +128,86 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   return results[degrees];
 }
 
-// Every step of one arithmetic op, one for each pair of modes: + - * / as Arithmetic in
-// eval/operators.cpp (left converted before right), ^ as ApplyBinary (the exponent first).
+// The handlers of each family of steps (VANTREL_STEP_FAMILIES in program/steps.h), one for
+// each of its codes: VANTREL_RUN_<name>(left mode, right mode) computes the step and jumps
+// to the next step's handler. + - * / as Arithmetic in eval/operators.cpp (left converted
+// before right), ^ as ApplyBinary (the exponent first).
 #define VANTREL_OPERAND(mode, offset) \
   RealOperand<Mode(mode)>(context, places, accumulator, step->offset)
-#define VANTREL_ARITHMETIC(modes, operation)                    \
+#define VANTREL_ARITHMETIC(left_mode, right_mode, operation)    \
   {                                                             \
-    const double a = VANTREL_OPERAND((modes) / 4, left);        \
-    put_real(operation(a, VANTREL_OPERAND((modes) % 4, right))); \
-  }
-#define VANTREL_ADD(modes) VANTREL_ARITHMETIC(modes, Sum)
-#define VANTREL_SUBTRACT(modes) VANTREL_ARITHMETIC(modes, std::minus<>{})
-#define VANTREL_MULTIPLY(modes) VANTREL_ARITHMETIC(modes, Product)
-#define VANTREL_DIVIDE(modes) VANTREL_ARITHMETIC(modes, std::divides<>{})
-#define VANTREL_POWER(modes)                                \
-  {                                                         \
-    const double y = VANTREL_OPERAND((modes) % 4, right);   \
-    put_real(PowerPrepared(VANTREL_OPERAND((modes) / 4, left), y)); \
-  }
-#define VANTREL_NEGATE(mode) put_real(-VANTREL_OPERAND((mode) % 4, right));
-#define VANTREL_ANGLE_FUNCTION(mode) \
-  put_real(AngleFunctionPrepared(context, step->op, VANTREL_OPERAND((mode) % 4, right)));
-#define VANTREL_PLAIN_FUNCTION(mode) \
-  put_real(PlainFunctionPrepared(step->op, VANTREL_OPERAND((mode) % 4, right)));
-#define VANTREL_WHOLE_POWER(mode) \
-  put_real(WholePowerPrepared(VANTREL_OPERAND((mode) % 4, left), step->right));
+    const double a = VANTREL_OPERAND(left_mode, left);          \
+    put_real(operation(a, VANTREL_OPERAND(right_mode, right))); \
+  }                                                             \
+  VANTREL_NEXT();
+#define VANTREL_RUN_Add(left_mode, right_mode) VANTREL_ARITHMETIC(left_mode, right_mode, Sum)
+#define VANTREL_RUN_Subtract(left_mode, right_mode) \
+  VANTREL_ARITHMETIC(left_mode, right_mode, std::minus<>{})
+#define VANTREL_RUN_Multiply(left_mode, right_mode) \
+  VANTREL_ARITHMETIC(left_mode, right_mode, Product)
+#define VANTREL_RUN_Divide(left_mode, right_mode) \
+  VANTREL_ARITHMETIC(left_mode, right_mode, std::divides<>{})
+#define VANTREL_RUN_Power(left_mode, right_mode)                          \
+  {                                                                       \
+    const double y = VANTREL_OPERAND(right_mode, right);                  \
+    put_real(Power<Path::kProgram>(VANTREL_OPERAND(left_mode, left), y)); \
+  }                                                                       \
+  VANTREL_NEXT();
+#define VANTREL_RUN_Negate(left_mode, right_mode) \
+  put_real(-VANTREL_OPERAND(right_mode, right));  \
+  VANTREL_NEXT();
+#define VANTREL_RUN_AngleFunction(left_mode, right_mode)                                          \
+  put_real(AngleFunction<Path::kProgram>(context, step->op, VANTREL_OPERAND(right_mode, right))); \
+  VANTREL_NEXT();
+#define VANTREL_RUN_PlainFunction(left_mode, right_mode)                                 \
+  put_real(PlainFunction<Path::kProgram>(step->op, VANTREL_OPERAND(right_mode, right))); \
+  VANTREL_NEXT();
+#define VANTREL_RUN_WholePower(left_mode, right_mode)                                 \
+  put_real(PowerToSmallWholeExponent(VANTREL_OPERAND(left_mode, left), step->right)); \
+  VANTREL_NEXT();
+#define VANTREL_RUN_UnaryToReal(left_mode, right_mode)           \
+  put_real(UnaryStep(context, *step, places, accumulator).rval); \
+  VANTREL_NEXT();
+#define VANTREL_RUN_UnaryToRecord(left_mode, right_mode)      \
+  put_record(UnaryStep(context, *step, places, accumulator)); \
+  VANTREL_NEXT();
+#define VANTREL_RUN_BinaryToReal(left_mode, right_mode)           \
+  put_real(BinaryStep(context, *step, places, accumulator).rval); \
+  VANTREL_NEXT();
+#define VANTREL_RUN_BinaryToRecord(left_mode, right_mode)      \
+  put_record(BinaryStep(context, *step, places, accumulator)); \
+  VANTREL_NEXT();
+#define VANTREL_RUN_RaiseFlags(left_mode, right_mode) \
+  RaiseFlags(ExceptionFlags::Unpacked(step->left));   \
+  VANTREL_NEXT();
+#define VANTREL_RUN_FoldedAngle(left_mode, right_mode) \
+  put_real(FoldedAngleStep(context, *step, places));   \
+  VANTREL_NEXT();
+#define VANTREL_RUN_End(left_mode, right_mode) goto finished;
 
-// The handlers of one op for its sixteen pairs of modes (the minus reads the second of
-// the pair), each ending in the jump to the next step's handler, and their addresses.
-#define VANTREL_SIXTEEN(each, name, body)                                                  \
-  each(name, body, 0) each(name, body, 1) each(name, body, 2) each(name, body, 3)          \
-  each(name, body, 4) each(name, body, 5) each(name, body, 6) each(name, body, 7)          \
-  each(name, body, 8) each(name, body, 9) each(name, body, 10) each(name, body, 11)        \
-  each(name, body, 12) each(name, body, 13) each(name, body, 14) each(name, body, 15)
-#define VANTREL_HANDLER(name, body, modes) \
-  name##_##modes : body(modes) VANTREL_NEXT();
-#define VANTREL_ADDRESS(name, body, modes) &&name##_##modes,
-#define VANTREL_FOUR_ADDRESSES(name) &&name##_0, &&name##_1, &&name##_2, &&name##_3,
+// A handler is labelled <name>_<index>, the index counted from its family's first code.
+#define VANTREL_HANDLER(name, index, left_mode, right_mode) \
+  name##_##index : VANTREL_RUN_##name(left_mode, right_mode)
+#define VANTREL_HANDLERS(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_HANDLER, name)
+#define VANTREL_ADDRESS(name, index, left_mode, right_mode) &&name##_##index,
+#define VANTREL_ADDRESSES(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_ADDRESS, name)
+#define VANTREL_CODE(name, index, left_mode, right_mode) \
+  CodeOf(StepCode::k##name, Mode(left_mode), Mode(right_mode)),
+#define VANTREL_CODES(name, first, coded, meaning) VANTREL_EACH_CODE_##coded(VANTREL_CODE, name)
+
+// The codes in the order of the handlers' table: each at its own place.
+constexpr StepCode kCodesOfTheHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_CODES)};
+static_assert(std::size(kCodesOfTheHandlers) == kStepCodes);
+
+constexpr bool EachCodeAtItsPlace() {
+  for (size_t i = 0; i < kStepCodes; ++i) {
+    if (size_t(kCodesOfTheHandlers[i]) != i) return false;
+  }
+  return true;
+}
+static_assert(EachCodeAtItsPlace(), "the handlers' table is not in the order of the codes");
 
 // Each handler jumps to the next one itself, so that every handler's jump is predicted
 // from its own history; one shared jump, as a switch in a loop makes, is predicted from
@@ -183,15 +227,8 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
 [[VANTREL_OWN_JUMPS gnu::noinline]] RecordHalves RunSteps(const EvalContext& context, const Program& program,
                             const char* records, char* reals, char* record_slots) {
   const Places places{records, reals, record_slots};
-  static constexpr void* kHandlers[] = {
-      VANTREL_SIXTEEN(VANTREL_ADDRESS, add, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, subtract, _)
-      VANTREL_SIXTEEN(VANTREL_ADDRESS, multiply, _) VANTREL_SIXTEEN(VANTREL_ADDRESS, divide, _)
-      VANTREL_SIXTEEN(VANTREL_ADDRESS, power, _) VANTREL_FOUR_ADDRESSES(negate)
-      VANTREL_FOUR_ADDRESSES(angle_function) VANTREL_FOUR_ADDRESSES(plain_function)
-      VANTREL_FOUR_ADDRESSES(whole_power)
-      &&unary_to_real, &&unary_to_record, &&binary_to_real, &&binary_to_record,
-      &&raise_flags, &&folded_angle, &&finished};
-  static_assert(std::size(kHandlers) == size_t(StepCode::kEnd) + 1);
+  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
+  static_assert(std::size(kHandlers) == kStepCodes);
   double accumulator = 0;
   const Step* step = program.begin();
   auto put_real = [&](double real) {
@@ -203,45 +240,7 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   };
   goto* kHandlers[uint8_t(step->code)];
 
-  VANTREL_SIXTEEN(VANTREL_HANDLER, add, VANTREL_ADD)
-  VANTREL_SIXTEEN(VANTREL_HANDLER, subtract, VANTREL_SUBTRACT)
-  VANTREL_SIXTEEN(VANTREL_HANDLER, multiply, VANTREL_MULTIPLY)
-  VANTREL_SIXTEEN(VANTREL_HANDLER, divide, VANTREL_DIVIDE)
-  VANTREL_SIXTEEN(VANTREL_HANDLER, power, VANTREL_POWER)
-  negate_0 : VANTREL_NEGATE(0) VANTREL_NEXT();
-  negate_1 : VANTREL_NEGATE(1) VANTREL_NEXT();
-  negate_2 : VANTREL_NEGATE(2) VANTREL_NEXT();
-  negate_3 : VANTREL_NEGATE(3) VANTREL_NEXT();
-  angle_function_0 : VANTREL_ANGLE_FUNCTION(0) VANTREL_NEXT();
-  angle_function_1 : VANTREL_ANGLE_FUNCTION(1) VANTREL_NEXT();
-  angle_function_2 : VANTREL_ANGLE_FUNCTION(2) VANTREL_NEXT();
-  angle_function_3 : VANTREL_ANGLE_FUNCTION(3) VANTREL_NEXT();
-  plain_function_0 : VANTREL_PLAIN_FUNCTION(0) VANTREL_NEXT();
-  plain_function_1 : VANTREL_PLAIN_FUNCTION(1) VANTREL_NEXT();
-  plain_function_2 : VANTREL_PLAIN_FUNCTION(2) VANTREL_NEXT();
-  plain_function_3 : VANTREL_PLAIN_FUNCTION(3) VANTREL_NEXT();
-  whole_power_0 : VANTREL_WHOLE_POWER(0) VANTREL_NEXT();
-  whole_power_1 : VANTREL_WHOLE_POWER(1) VANTREL_NEXT();
-  whole_power_2 : VANTREL_WHOLE_POWER(2) VANTREL_NEXT();
-  whole_power_3 : VANTREL_WHOLE_POWER(3) VANTREL_NEXT();
-unary_to_real:
-  put_real(UnaryStep(context, *step, places, accumulator).rval);
-  VANTREL_NEXT();
-unary_to_record:
-  put_record(UnaryStep(context, *step, places, accumulator));
-  VANTREL_NEXT();
-binary_to_real:
-  put_real(BinaryStep(context, *step, places, accumulator).rval);
-  VANTREL_NEXT();
-binary_to_record:
-  put_record(BinaryStep(context, *step, places, accumulator));
-  VANTREL_NEXT();
-raise_flags:
-  RaiseFlags(ExceptionFlags::Unpacked(step->left));
-  VANTREL_NEXT();
-folded_angle:
-  put_real(FoldedAngleStep(context, *step, places));
-  VANTREL_NEXT();
+  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
 
 finished:
   // As Eval ends: a name resolved, and kind and payload of the result, read where they lie
@@ -262,19 +261,28 @@ finished:
 
 #undef VANTREL_OPERAND
 #undef VANTREL_ARITHMETIC
-#undef VANTREL_ADD
-#undef VANTREL_SUBTRACT
-#undef VANTREL_MULTIPLY
-#undef VANTREL_DIVIDE
-#undef VANTREL_POWER
-#undef VANTREL_NEGATE
-#undef VANTREL_ANGLE_FUNCTION
-#undef VANTREL_PLAIN_FUNCTION
-#undef VANTREL_WHOLE_POWER
-#undef VANTREL_SIXTEEN
+#undef VANTREL_RUN_Add
+#undef VANTREL_RUN_Subtract
+#undef VANTREL_RUN_Multiply
+#undef VANTREL_RUN_Divide
+#undef VANTREL_RUN_Power
+#undef VANTREL_RUN_Negate
+#undef VANTREL_RUN_AngleFunction
+#undef VANTREL_RUN_PlainFunction
+#undef VANTREL_RUN_WholePower
+#undef VANTREL_RUN_UnaryToReal
+#undef VANTREL_RUN_UnaryToRecord
+#undef VANTREL_RUN_BinaryToReal
+#undef VANTREL_RUN_BinaryToRecord
+#undef VANTREL_RUN_RaiseFlags
+#undef VANTREL_RUN_FoldedAngle
+#undef VANTREL_RUN_End
 #undef VANTREL_HANDLER
+#undef VANTREL_HANDLERS
 #undef VANTREL_ADDRESS
-#undef VANTREL_FOUR_ADDRESSES
+#undef VANTREL_ADDRESSES
+#undef VANTREL_CODE
+#undef VANTREL_CODES
 #undef VANTREL_NEXT
 #undef VANTREL_OWN_JUMPS
 

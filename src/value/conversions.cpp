@@ -7,7 +7,7 @@ namespace vantrel {
 
 // A name a host answered, as the callbacks receive it: its seven text bytes need not end
 // in a NUL, so they are copied into eight that do.
-RecordHalves LookupCopy(const EvalContext& context, uint64_t name_payload) {
+RecordHalves LookupAnsweredName(const EvalContext& context, uint64_t name_payload) {
   return std::bit_cast<RecordHalves>(context.lookup(NameText(name_payload).text));
 }
 
@@ -15,7 +15,7 @@ RecordHalves LookupCopy(const EvalContext& context, uint64_t name_payload) {
 RecordHalves FollowNameChain(const EvalContext& context, RecordHalves answer) {
   for (int lookups = 1; IsNameKind(KindOf(answer)); ++lookups) {
     if (lookups == kMaxLookupsPerResolution) return IntegerRecord(0);
-    answer = LookupCopy(context, answer.payload);
+    answer = LookupAnsweredName(context, answer.payload);
   }
   return answer;
 }
@@ -35,7 +35,7 @@ Number NumberAtEndOfChain(const EvalContext& context, RecordHalves answer) {
       case Meaning::kName: break;
     }
     if (lookups == kMaxLookupsPerResolution) return Number{};
-    answer = LookupCopy(context, answer.payload);
+    answer = LookupAnsweredName(context, answer.payload);
   }
 }
 

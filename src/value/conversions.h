@@ -22,10 +22,10 @@ inline constexpr int kMaxLookupsPerResolution = 1024;
 // read with at most six characters, it ends within the record. One a host answered need
 // not end there and goes through a terminated copy. The answer comes back in two
 // registers and is tested there, not stored and read back.
-RecordHalves LookupCopy(const EvalContext& context, uint64_t name_payload);
+RecordHalves LookupAnsweredName(const EvalContext& context, uint64_t name_payload);
 
 inline RecordHalves FirstLookup(const EvalContext& context, const value_t& name) {
-  if (name.text[6] != '\0') [[unlikely]] return LookupCopy(context, PayloadOf(name));
+  if (name.text[6] != '\0') [[unlikely]] return LookupAnsweredName(context, PayloadOf(name));
   return std::bit_cast<RecordHalves>(context.lookup(name.text));
 }
 

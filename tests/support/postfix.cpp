@@ -10,7 +10,7 @@ namespace vantrel::testing {
 std::string PostfixOf(const char* expression) {
   TokenBuffer buffer;
   CompileException error{};
-  if (!ParseExpression(expression, buffer, error)) {
+  if (!ParseExpression<Path::kEval>(expression, buffer, error)) {
     return std::string("error ") + char(error.code) + " at " + std::to_string(error.position);
   }
   std::string out;
