@@ -18,13 +18,6 @@ if(NOT VANTREL_INSTALL)
   return()
 endif()
 
-# With link-time optimisation GCC's objects hold only its own intermediate code, which
-# no other compiler (nor another GCC version) can link: the installed static library
-# carries machine code as well. Without link-time optimisation the option does nothing.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(vantrel_objects PRIVATE -ffat-lto-objects)
-endif()
-
 set(VANTREL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vantrel)
 
 # On Windows the header declares Eval as imported from the DLL, which a static library
@@ -89,8 +82,11 @@ if(TARGET vantrel_calculator AND NOT APPLE AND NOT WIN32)
     INSTALL_RPATH "$ORIGIN/${VANTREL_BIN_TO_LIB}")
 endif()
 
+# The documentation keeps the sources' layout (README.md, docs/, examples/), so that every
+# link between its pages leads to an installed file.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/language.md ${PROJECT_SOURCE_DIR}/docs/embedding.md
-              ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development OPTIONAL)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development OPTIONAL)

@@ -4,7 +4,8 @@
  * callbacks through which the host supplies and receives variables; a host may also
  * take the math-error messages (vantrel_set_message_channel). Usable from C99, C11 and
  * C++; the record layout is the same on every platform. The error texts, the record
- * builders and the version below are inline, compiled into the host. A text may also be
+ * builders and the version below are inline, compiled into the host. Where
+ * VANTREL_PREPARED_EXPORTS is 1 (everywhere but 32-bit Windows) a text may also be
  * prepared once and run many times (vantrel_prepare). The 32-bit Windows DLL keeps its
  * first binary interface and exports Eval alone (VANTREL_EVAL_ONLY).
  *
@@ -211,13 +212,25 @@ VANTREL_API vantrel_message_channel_t vantrel_set_message_channel(vantrel_messag
 }
 #endif
 
-/* --- Prepared expressions (not in the 32-bit Windows DLL, which exports Eval alone) ---
+/* --- Prepared expressions (where VANTREL_PREPARED_EXPORTS is 1) ---
  *
  * For a host that evaluates one text many times (a formula over the rows of a table, a
  * plot, a simulation): the text is read once into a program, and each run of it gives
  * exactly what Eval gives on that text, with the same callback calls in the same order
- * and the same math-error messages. */
-#if !defined(VANTREL_EVAL_ONLY)
+ * and the same math-error messages.
+ *
+ * VANTREL_PREPARED_EXPORTS is 1 where the library exports the three functions below, 0
+ * for the 32-bit Windows DLL, whose one export is Eval; there vantrel.hpp's
+ * vantrel::Expression is built on Eval alone. A host may define it as 0 beforehand, in
+ * every file of the program alike, to have that everywhere. */
+#if !defined(VANTREL_PREPARED_EXPORTS)
+#if defined(_WIN32) && !defined(_WIN64)
+#define VANTREL_PREPARED_EXPORTS 0
+#else
+#define VANTREL_PREPARED_EXPORTS 1
+#endif
+#endif
+#if VANTREL_PREPARED_EXPORTS
 
 /* A prepared expression. Never changed once made: any number of threads may run one
  * program at once, and a callback may prepare and run others. */
@@ -248,7 +261,7 @@ VANTREL_API void vantrel_release(vantrel_program_t* program);
 }
 #endif
 
-#endif /* !VANTREL_EVAL_ONLY */
+#endif /* VANTREL_PREPARED_EXPORTS */
 /* --- end of prepared expressions --- */
 
 /* The helpers below are defined in every host that includes this header, and so not

@@ -5,10 +5,9 @@
 //  - vantrel::Variables, a variable table that applies the language's name rules and
 //    serves as both callables;
 //  - vantrel::MessageScope, which collects the math-error messages of the evaluations in
-//    its lifetime;
-//  - vantrel::Expression, a text prepared once and evaluated many times.
-// The 32-bit Windows DLL exports Eval alone (VANTREL_EVAL_ONLY): there the last two are
-// not declared.
+//    its lifetime (not with the 32-bit Windows DLL, VANTREL_EVAL_ONLY);
+//  - vantrel::Expression, a text prepared once and evaluated many times (on 32-bit
+//    Windows, whose DLL exports Eval alone, built on Eval).
 // Everything here is compiled into the host.
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
@@ -537,24 +536,19 @@ class Variables {
   Mode mode_;
 };
 
-// --- Prepared expressions (not in the 32-bit Windows DLL, which exports Eval alone) ---
-#if !defined(VANTREL_EVAL_ONLY)
+// --- Prepared expressions ---
 
-// A text read once, to be evaluated many times: each evaluate gives exactly what
-// vantrel::evaluate gives on the text, with the same callback calls, and costs a fraction
-// of it. Move-only; never changed by evaluate, so that threads may share one.
-//
-//   vantrel::Expression expression("price * (1 + rate)");
-//   if (!expression.ok()) report(expression.error());
-//   for (const Row& row : rows) total += expression.evaluate(row_lookup).as_double();
-class Expression {
+namespace detail {
+
+#if VANTREL_PREPARED_EXPORTS
+// A text read once by the library into a program (vantrel_prepare), run by vantrel_run.
+class PreparedText {
  public:
-  explicit Expression(const char* text) : error_(vantrel_prepare(text, &program_)) {}
-  explicit Expression(const std::string& text) : Expression(text.c_str()) {}
-  Expression(Expression&& other) noexcept
+  explicit PreparedText(const char* text) : error_(vantrel_prepare(text, &program_)) {}
+  PreparedText(PreparedText&& other) noexcept
       : program_(std::exchange(other.program_, nullptr)),
         error_(std::exchange(other.error_, Absent())) {}
-  Expression& operator=(Expression&& other) noexcept {
+  PreparedText& operator=(PreparedText&& other) noexcept {
     if (this != &other) {
       vantrel_release(program_);
       program_ = std::exchange(other.program_, nullptr);
@@ -562,36 +556,14 @@ class Expression {
     }
     return *this;
   }
-  Expression(const Expression&) = delete;
-  Expression& operator=(const Expression&) = delete;
-  ~Expression() { vantrel_release(program_); }
+  PreparedText(const PreparedText&) = delete;
+  PreparedText& operator=(const PreparedText&) = delete;
+  ~PreparedText() { vantrel_release(program_); }
 
-  // Whether the text could be prepared.
   bool ok() const { return program_ != nullptr; }
-  // The error result Eval gives for a text that could not be prepared (its code and
-  // position); the integer 0 for one that could. A moved-from expression has the error
-  // of a null text.
-  Value error() const { return error_; }
-
-  // Takes what vantrel::evaluate takes besides the text, and returns what it returns: for
-  // a text that could not be prepared, error(), with no callable called.
-  template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
-  Value evaluate(Lookup&& lookup = nullptr, Assign&& assign = nullptr) const {
-    if (!program_) return error_;
-    const vantrel_program_t* const program = program_;
-    return detail::EvaluateWith(
-        [program](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
-          return vantrel_run(program, plain_lookup, plain_assign);
-        },
-        std::forward<Lookup>(lookup), std::forward<Assign>(assign));
-  }
-
-  // As evaluate(lookup, assign), with the math-error messages of this evaluation appended
-  // to messages instead of shown.
-  template <class Lookup, class Assign>
-  Value evaluate(Lookup&& lookup, Assign&& assign, std::vector<MathMessage>& messages) const {
-    const MessageScope scope(messages);
-    return evaluate(std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  const vantrel_value_t& error() const { return error_; }
+  vantrel_value_t Run(vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    return vantrel_run(program_, lookup, assign);
   }
 
  private:
@@ -600,8 +572,105 @@ class Expression {
   vantrel_program_t* program_ = nullptr;
   vantrel_value_t error_;
 };
+#else
+// Where the library exports Eval alone (the 32-bit Windows DLL): the text is kept, checked
+// once, and each run is a call of Eval on it.
+class PreparedText {
+ public:
+  explicit PreparedText(const char* text) : text_(text ? text : ""), error_(Check(text)) {}
+  PreparedText(PreparedText&& other) noexcept
+      : text_(std::move(other.text_)), error_(std::exchange(other.error_, Absent())) {}
+  PreparedText& operator=(PreparedText&& other) noexcept {
+    if (this != &other) {
+      text_ = std::move(other.text_);
+      error_ = std::exchange(other.error_, Absent());
+    }
+    return *this;
+  }
+  PreparedText(const PreparedText&) = delete;
+  PreparedText& operator=(const PreparedText&) = delete;
 
-#endif  // !VANTREL_EVAL_ONLY
+  bool ok() const { return error_.kind != VANTREL_VT_KIND_ERROR; }
+  const vantrel_value_t& error() const { return error_; }
+  vantrel_value_t Run(vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    return Eval(text_.c_str(), lookup, assign);
+  }
+
+ private:
+  static vantrel_value_t Absent() { return Eval(nullptr, nullptr, nullptr); }
+
+  // The error Eval gives for the text's reading, with nothing of it evaluated: Eval reads
+  // the whole text first and then evaluates from the left, so behind a call of an unknown
+  // function, whose step fails first, the text is only read. Its error's position is then
+  // counted from the call's start, kCallLength characters before the text's (modulo 256).
+  static vantrel_value_t Check(const char* text) {
+    if (!text) return Absent();
+    static constexpr char kCall[] = "_(0)+";
+    constexpr unsigned kCallLength = sizeof kCall - 1;
+    const vantrel_value_t result = Eval((kCall + std::string(text)).c_str(), nullptr, nullptr);
+    if (result.kind != VANTREL_VT_KIND_ERROR || result.code == VANTREL_ERROR_CANNOT_APPLY) {
+      return vantrel_int(0);
+    }
+    vantrel_value_t error = result;
+    error.position = static_cast<std::uint8_t>(result.position - kCallLength);
+    return error;
+  }
+
+  std::string text_;
+  vantrel_value_t error_;
+};
+#endif
+
+}  // namespace detail
+
+// A text read once, to be evaluated many times: each evaluate gives exactly what
+// vantrel::evaluate gives on the text, with the same callback calls, and costs a fraction
+// of it where the library prepares texts (VANTREL_PREPARED_EXPORTS; on 32-bit Windows
+// each evaluate is a call of Eval). Move-only; never changed by evaluate, so that threads
+// may share one.
+//
+//   vantrel::Expression expression("price * (1 + rate)");
+//   if (!expression.ok()) report(expression.error());
+//   for (const Row& row : rows) total += expression.evaluate(row_lookup).as_double();
+class Expression {
+ public:
+  explicit Expression(const char* text) : prepared_(text) {}
+  explicit Expression(const std::string& text) : Expression(text.c_str()) {}
+
+  // Whether the text could be prepared.
+  bool ok() const { return prepared_.ok(); }
+  // The error result Eval gives for a text that could not be prepared (its code and
+  // position); the integer 0 for one that could. A moved-from expression has the error
+  // of a null text.
+  Value error() const { return prepared_.error(); }
+
+  // Takes what vantrel::evaluate takes besides the text, and returns what it returns: for
+  // a text that could not be prepared, error(), with no callable called.
+  template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
+  Value evaluate(Lookup&& lookup = nullptr, Assign&& assign = nullptr) const {
+    if (!prepared_.ok()) return prepared_.error();
+    const detail::PreparedText& prepared = prepared_;
+    return detail::EvaluateWith(
+        [&prepared](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
+          return prepared.Run(plain_lookup, plain_assign);
+        },
+        std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+
+#if !defined(VANTREL_EVAL_ONLY)
+  // As evaluate(lookup, assign), with the math-error messages of this evaluation appended
+  // to messages instead of shown.
+  template <class Lookup, class Assign>
+  Value evaluate(Lookup&& lookup, Assign&& assign, std::vector<MathMessage>& messages) const {
+    const MessageScope scope(messages);
+    return evaluate(std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+#endif
+
+ private:
+  detail::PreparedText prepared_;
+};
+
 // --- end of prepared expressions ---
 
 }  // namespace vantrel

@@ -3,7 +3,9 @@
 # parent project may turn on, as errors, once with GCC and once with Clang:
 #   -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror
 # and -Wold-style-cast for C++. The examples are built against the installed library, as
-# a host builds them.
+# a host builds them; then a C and a C++ host are linked with the static library (built
+# with link-time optimisation) by the same compiler, against the installed library and
+# with the library inside the host's tree (add_subdirectory), and run.
 #   scripts/strict-build.sh [WORK_DIR]
 # WORK_DIR holds the builds; without it a temporary directory is used and removed.
 set -euo pipefail
@@ -40,5 +42,16 @@ for pair in gcc:g++ clang:clang++; do
   for host in c_host cpp_host; do
     build "$cc" "$cxx" "$repo/examples/$host" "$work/$cc-$host" "-DCMAKE_PREFIX_PATH=$work/$cc-prefix"
   done
-  echo "strict-build: library, calculator and examples build without a warning with $cxx"
+  for place in "-DCMAKE_PREFIX_PATH=$work/$cc-prefix" "-DVANTREL_SOURCE_DIR=$repo"; do
+    consumer=$work/$cc-static-${place%%=*}
+    build "$cc" "$cxx" "$repo/tests/consumer" "$consumer" "$place" \
+      -DVANTREL_TARGET=vantrel::vantrel_static
+    ! ldd "$consumer/c_host" "$consumer/cpp_host" | grep -q libvantrel ||
+      { echo "strict-build: $consumer: not linked statically" >&2; exit 1; }
+    [[ $("$consumer/c_host" "a = 0x10" "a * 2.5") == $'16 (integer)\n40' &&
+       $("$consumer/cpp_host" --deg "acos(0)") == 90 ]] ||
+      { echo "strict-build: the static hosts of $consumer give wrong results" >&2; exit 1; }
+  done
+  echo "strict-build: library, calculator and examples build without a warning with $cxx;" \
+       "static C and C++ hosts link and run, installed and through add_subdirectory"
 done

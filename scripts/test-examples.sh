@@ -154,6 +154,17 @@ for header in vantrel.h vantrel.hpp; do
   [[ -f $prefix/include/$header ]] || fail "$header was not installed"
 done
 cmp -s "$repo/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
+# Every link between the installed pages leads to an installed file.
+docdir=$prefix/share/doc/vantrel
+for page in README.md CHANGELOG.md docs/embedding.md docs/language.md; do
+  [[ -f $docdir/$page ]] || fail "$page was not installed"
+done
+while IFS= read -r page; do
+  while IFS= read -r target; do
+    [[ -e $(dirname "$page")/$target ]] || fail "${page#"$docdir"/} links to $target, which is not installed"
+  done < <(grep -o '](\([^)# ]*\)[)#]' "$page" | sed 's/^](\(.*\).$/\1/' | grep -v '^https\?:' | grep .)
+done < <(find "$docdir" -name '*.md')
+echo "ok: the installed pages' links lead to installed files"
 for file in libvantrel.a "libvantrel.so.$version" libvantrel.so cmake/vantrel/vantrelConfig.cmake \
   cmake/vantrel/vantrelConfigVersion.cmake cmake/vantrel/vantrelTargets.cmake; do
   [[ -e $libdir/$file ]] || fail "$libdir/$file was not installed"
@@ -271,9 +282,54 @@ quiet cmake --install "$work/subdirectory_consumer/build" --prefix "$work/subdir
 [[ ! -e $work/subdirectory_prefix/include/vantrel.h ]] || fail "install rules were generated"
 echo "ok: no tests, no install rules"
 
-step "the library from a source archive, through FetchContent"
-archive=$work/vantrel-source.tar.gz
-# The working tree as it stands, committed or not, without build directories.
+step "the library inside a parent that names no build type"
+# Clang where it is installed: its link-time optimised objects are the ones that a static
+# library must not carry into a plain link.
+parent_cc=$cc parent_cxx=${CXX:-c++}
+if command -v clang >/dev/null && command -v clang++ >/dev/null; then
+  parent_cc=clang parent_cxx=clang++
+fi
+untyped=$work/untyped_parent
+rm -rf "$untyped"
+configure_untyped() {  # build dir, extra cmake arguments...
+  local build=$1
+  shift
+  quiet cmake -S "$repo/tests/consumer" -B "$build" -DVANTREL_SOURCE_DIR="$repo" \
+    -DCMAKE_C_COMPILER="$parent_cc" -DCMAKE_CXX_COMPILER="$parent_cxx" \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
+}
+# The compile commands of the library's own objects, and of the parent's host.
+library_commands() { grep '"command":' "$1/compile_commands.json" | grep '/vantrel_objects\.dir/'; }
+host_command() { grep '"command":' "$1/compile_commands.json" | grep '/cpp_host\.dir/'; }
+release_flags_line="vantrel: no build type given: the library is built with the Release flags"
+configure_untyped "$untyped" -DVANTREL_TARGET=vantrel::vantrel_static
+[[ $(grep -c "$release_flags_line" "$work/last.log") -eq 1 ]] ||
+  fail "the configuration does not say in one line that the library takes the Release flags"
+release_flags=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' "$untyped/CMakeCache.txt")
+[[ -n $release_flags ]] || fail "no Release flags in $untyped/CMakeCache.txt"
+! library_commands "$untyped" | grep -vqF -- " $release_flags " ||
+  fail "a library object is compiled without the Release flags '$release_flags'"
+! host_command "$untyped" | grep -qF -- " $release_flags " || fail "the parent's host took them too"
+quiet cmake --build "$untyped" -j "$jobs"
+run_c_host "$untyped/c_host"
+run_cpp_host "$untyped/cpp_host"
+expect_output "$work/table_host.expected" 0 "$untyped/table_host"
+! ldd "$untyped/c_host" | grep -q libvantrel || fail "not linked statically"
+echo "ok: built with $release_flags by $parent_cxx, linked statically"
+# A parent's build type, or optimisation flags of its own, rule.
+configure_untyped "$untyped-debug" -DCMAKE_BUILD_TYPE=Debug
+! grep -q "$release_flags_line" "$work/last.log" || fail "a Debug parent is told of the Release flags"
+! library_commands "$untyped-debug" | grep -qF -- " $release_flags " ||
+  fail "the library of a Debug parent takes the Release flags"
+configure_untyped "$untyped-O1" -DCMAKE_CXX_FLAGS=-O1
+! grep -q "$release_flags_line" "$work/last.log" || fail "a parent with -O1 is told of the Release flags"
+! library_commands "$untyped-O1" | grep -vqF -- "-O1 " || fail "the library leaves out the parent's -O1"
+! library_commands "$untyped-O1" | grep -qF -- " $release_flags " ||
+  fail "the library of a parent with -O1 takes the Release flags"
+echo "ok: a parent's build type and its -O1 rule"
+
+step "the library from a clone, through FetchContent"
+# A clone of the working tree as it stands, committed or not, without build directories.
 source_files() {
   if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git -C "$repo" ls-files -z --cached --others --exclude-standard |
@@ -283,13 +339,22 @@ source_files() {
       -o -type f -print0)
   fi
 }
-source_files | tar -C "$repo" --null -T - --transform 's,^\(\./\)\?,vantrel/,' -czf "$archive"
-mkdir -p "$work/fetchcontent_consumer"
-# The declaration of docs/embedding.md, with the archive's place put in.
-declaration=$(grep -m1 '^FetchContent_Declare(' "$repo/docs/embedding.md") ||
-  fail "docs/embedding.md shows no FetchContent_Declare"
-declaration=$(sed "s|URL [^ )]*|URL \"file://$archive\"|" <<<"$declaration")
-cat >"$work/fetchcontent_consumer/CMakeLists.txt" <<EOF
+fetch=$work/fetchcontent_consumer
+rm -rf "$fetch"
+clone=$fetch/third_party/vantrel
+mkdir -p "$clone"
+source_files | tar -C "$repo" --null -T - -cf - | tar -C "$clone" -xf -
+quiet git -C "$clone" init
+quiet git -C "$clone" add -A
+quiet git -C "$clone" -c user.name=test -c user.email=test@example.invalid commit -m clone
+# The archive command and the two declarations of docs/embedding.md, as written there.
+archive_command=$(grep -m1 '^git -C third_party/vantrel archive ' "$repo/docs/embedding.md") ||
+  fail "docs/embedding.md shows no git archive command"
+(cd "$fetch" && bash -euc "$archive_command") || fail "the archive command: $archive_command"
+for kind in URL SOURCE_DIR; do
+  declaration=$(grep -m1 "^FetchContent_Declare(vantrel $kind " "$repo/docs/embedding.md") ||
+    fail "docs/embedding.md shows no FetchContent_Declare with $kind"
+  cat >"$fetch/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.20)
 project(fetchcontent_consumer LANGUAGES C)
 include(FetchContent)
@@ -298,17 +363,75 @@ FetchContent_MakeAvailable(vantrel)
 add_executable(c_host "$repo/examples/c_host/main.c")
 target_link_libraries(c_host PRIVATE vantrel::vantrel)
 EOF
-rm -rf "$work/fetchcontent_consumer/build"
-quiet cmake -S "$work/fetchcontent_consumer" -B "$work/fetchcontent_consumer/build" \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=${strict_flags[*]}" \
-  "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}"
-# The snippet must configure without a warning (CMake 3.24 and later warn about the
-# timestamps of an archive unless the declaration says how to set them).
-if grep -q "CMake.*Warning" "$work/last.log"; then
-  cat "$work/last.log" >&2
-  fail "the FetchContent snippet of docs/embedding.md gives a warning"
+  rm -rf "$fetch/build"
+  quiet cmake -S "$fetch" -B "$fetch/build" -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}"
+  # The snippet must configure without a warning (CMake 3.24 and later warn about the
+  # timestamps of an archive unless the declaration says how to set them).
+  if grep -q "CMake.*Warning" "$work/last.log"; then
+    cat "$work/last.log" >&2
+    fail "the FetchContent declaration with $kind of docs/embedding.md gives a warning"
+  fi
+  quiet cmake --build "$fetch/build" -j "$jobs"
+  run_c_host "$fetch/build/c_host"
+done
+
+step "the examples as Windows programs, with the MinGW-w64 commands of docs/embedding.md"
+if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v i686-w64-mingw32-gcc >/dev/null ||
+   [[ ! -x /usr/lib/wine/wine ]]; then
+  echo "skipped: the MinGW-w64 cross compiler or wine is missing (Debian: g++-mingw-w64-i686, wine, wine32:i386)"
+else
+  windows=$work/windows
+  quiet env VANTREL_WINDOWS_BUILD_DIR="$windows" "$repo/scripts/windows-build.sh" "$windows/vantrel"
+  # A private, headless wine; a math-error message box shows nothing there and returns.
+  export WINEPREFIX=$windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  [[ -f $WINEPREFIX/system.reg ]] || { timeout 900 wineboot --init </dev/null >/dev/null 2>&1; wineserver -w; }
+  # Runs a Windows host under wine: its output without the carriage returns, and on
+  # Windows the math-error messages go to a message box, not to the output.
+  run_windows() {  # expected file, expected status, directory, program, arguments...
+    local expected=$1 status=$2 directory=$3
+    shift 3
+    grep -v ': [A-Z]* error$' "$expected" >"$expected.windows" || true
+    expect_output "$expected.windows" "$status" bash -c 'cd "$1" && shift && wine "$@" 2>&1 | tr -d "\r"; exit "${PIPESTATUS[0]}"' \
+      run "$directory" "$@"
+  }
+  mapfile -t windows_commands < <(grep -E '^i686-w64-mingw32-g(cc|\+\+) ' "$repo/docs/embedding.md")
+  [[ ${#windows_commands[@]} -eq 3 ]] || fail "docs/embedding.md shows no three MinGW-w64 commands"
+  for index in "${!windows_commands[@]}"; do
+    command=${windows_commands[$index]}
+    directory=$windows/host_$index
+    rm -rf "$directory"
+    mkdir -p "$directory"
+    cp -r "$windows/vantrel" "$directory/"
+    case $command in
+      *gcc*) cp "$repo/examples/c_host/main.c" "$directory/host.c" ;;
+      *) cp "$repo/examples/cpp_host/main.cpp" "$directory/host.cpp"
+         cp "$repo/examples/table_host/main.cpp" "$directory/table.cpp" ;;
+    esac
+    (cd "$directory" && bash -euc "$command ${strict_flags[*]}") ||
+      fail "the MinGW-w64 command of docs/embedding.md: $command"
+    if [[ -f $directory/table.cpp ]]; then
+      (cd "$directory" && bash -euc "${command//host./table.} ${strict_flags[*]}") ||
+        fail "the MinGW-w64 command of docs/embedding.md for the table host: $command"
+    fi
+    cp "$directory/vantrel/vantrel.dll" "$directory/"
+    # Linked without -static, a C++ host needs the compiler's DLLs beside it.
+    if [[ $command == *g++* && $command != *-static* ]]; then
+      expect_output /dev/null 53 bash -c 'cd "$1" && wine host.exe' run "$directory"
+      for dll in libstdc++-6.dll libgcc_s_dw2-1.dll; do
+        cp "$(i686-w64-mingw32-g++ -print-file-name=$dll)" "$directory/"
+      done
+    fi
+    case $command in
+      *gcc*) run_windows "$work/c_host_args.expected" 1 "$directory" host.exe "a = 0x7FFFFFFF" \
+               "a + 1" "1 +" "2 = 3" ;;
+      *) run_windows "$work/cpp_host.expected" 1 "$directory" host.exe <"$work/cpp_host.input"
+         run_windows "$work/table_host.expected" 0 "$directory" table.exe
+         run_windows "$work/table_host_error.expected" 1 "$directory" table.exe "price *" ;;
+    esac
+  done
+  wineserver -k 2>/dev/null || true
 fi
-quiet cmake --build "$work/fetchcontent_consumer/build" -j "$jobs"
-run_c_host "$work/fetchcontent_consumer/build/c_host"
 
 step "all ways of consuming the library work"

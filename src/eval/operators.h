@@ -12,6 +12,21 @@ namespace vantrel {
 // the processor keeps that register's, so the right operand's comes through, whichever
 // order the compiler would have chosen for an operation it may commute: GCC and Clang
 // chose differently, and a prepared run must give Eval's bits.
+#if defined(__clang__)
+// Clang 14 dropped the copy of b into its register for "+x"(b) in the prepared run's
+// handlers, which jump to one another (price * quantity gave 0): there the result has a
+// register of its own, b moved into it first.
+inline double Sum(double a, double b) {
+  double sum;
+  __asm__("movapd %1, %0\n\taddsd %2, %0" : "=&x"(sum) : "x"(b), "x"(a));
+  return sum;
+}
+inline double Product(double a, double b) {
+  double product;
+  __asm__("movapd %1, %0\n\tmulsd %2, %0" : "=&x"(product) : "x"(b), "x"(a));
+  return product;
+}
+#else
 inline double Sum(double a, double b) {
   __asm__("addsd %1, %0" : "+x"(b) : "x"(a));
   return b;
@@ -20,6 +35,7 @@ inline double Product(double a, double b) {
   __asm__("mulsd %1, %0" : "+x"(b) : "x"(a));
   return b;
 }
+#endif
 
 // Applies a binary op to its operands into result, which may be left itself: both are
 // read before it is written. False for an op that is not binary (an unknown function)

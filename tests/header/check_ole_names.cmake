@@ -60,7 +60,8 @@ endforeach()
 # The README's examples, as a reader copies them.
 file(READ ${REPOSITORY}/README.md readme)
 file(MAKE_DIRECTORY ${WORK_DIR})
-set(hosts ${REPOSITORY}/examples/c_host/main.c ${REPOSITORY}/examples/cpp_host/main.cpp)
+set(hosts ${REPOSITORY}/examples/c_host/main.c ${REPOSITORY}/examples/cpp_host/main.cpp
+          ${REPOSITORY}/examples/table_host/main.cpp)
 foreach(block c cpp)
   string(REGEX MATCH "```${block}\n([^`]*)```" found "${readme}")
   if(NOT found)

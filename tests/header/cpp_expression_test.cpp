@@ -1,6 +1,7 @@
 // vantrel::Expression: a text prepared once, evaluated with whatever vantrel::evaluate
 // takes, giving what vantrel::evaluate gives; move-only, shared by threads, transparent to
-// exceptions.
+// exceptions. Built twice: on the library's prepared programs, and with
+// VANTREL_PREPARED_EXPORTS 0 on Eval alone, as the 32-bit Windows DLL's hosts have it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "../cases/eval_cases.h"
 #include "vantrel.hpp"
 
 namespace {
@@ -98,6 +100,41 @@ TEST(CppExpression, ATextThatCannotBePreparedGivesEvalsError) {
   const vantrel::Expression unknown("foo(1)");
   EXPECT_TRUE(unknown.ok());
   EXPECT_EQ(unknown.evaluate().error_code(), VANTREL_ERROR_CANNOT_APPLY);
+}
+
+// The shared case table's fixture host: its answers by name, the integer 0 for the rest.
+vantrel::Value FixtureAnswer(const char* name) {
+  for (const eval_fixture_answer_t& answer : kEvalFixtureAnswers) {
+    if (std::strcmp(answer.name, name) != 0) continue;
+    vantrel_value_t record = vantrel_int(0);
+    record.kind = answer.kind;
+    std::memcpy(&record.rval, &answer.payload, sizeof answer.payload);
+    return record;
+  }
+  return vantrel_int(0);
+}
+
+// A text fails to prepare exactly when Eval fails to read it (an error found in the text,
+// not by an operation), with Eval's error; otherwise its runs give what Eval gives. Long
+// texts put the position past 255.
+TEST(CppExpression, PreparesExactlyWhatEvalReads) {
+  std::vector<std::string> texts;
+  for (const eval_case_t& test_case : kEvalCases) texts.emplace_back(test_case.expression);
+  texts.push_back(std::string(300, '('));
+  texts.push_back(std::string(299, '1') + ")");
+  texts.push_back("1+" + std::string(270, ' ') + "*2");
+  texts.push_back(std::string(258, ' ') + "x*n+foo(1)");
+  texts.push_back("");
+  for (const std::string& text : texts) {
+    const vantrel::Value read = vantrel::evaluate(text);
+    const bool read_fails = read.is_error() && read.error_code() != VANTREL_ERROR_TOO_FEW_OPERANDS &&
+                            read.error_code() != VANTREL_ERROR_CANNOT_APPLY;
+    const vantrel::Expression expression(text);
+    EXPECT_EQ(expression.ok(), !read_fails) << text;
+    EXPECT_TRUE(SameBytes(expression.error(), read_fails ? read : vantrel::Value())) << text;
+    EXPECT_TRUE(SameBytes(expression.evaluate(FixtureAnswer),
+                          vantrel::evaluate(text, FixtureAnswer))) << text;
+  }
 }
 
 TEST(CppExpression, MovesItsProgram) {

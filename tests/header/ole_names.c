@@ -76,7 +76,7 @@ double evaluate_with_the_cpp_header() {
 #if defined(_WIN64)
 /* A 64-bit host has all of the library: the prepared programs and the message channel,
  * in C, and in C++ the native vantrel::Expression and vantrel::MessageScope. */
-#if defined(VANTREL_EVAL_ONLY)
+#if defined(VANTREL_EVAL_ONLY) || !VANTREL_PREPARED_EXPORTS
 #error "a 64-bit Windows host has the whole library"
 #endif
 int prepare_and_run(void);
@@ -100,7 +100,7 @@ double run_an_expression() {
 #endif
 #elif defined(_WIN32)
 /* The 32-bit DLL exports Eval alone. */
-#if !defined(VANTREL_EVAL_ONLY)
+#if !defined(VANTREL_EVAL_ONLY) || VANTREL_PREPARED_EXPORTS
 #error "a 32-bit Windows host has Eval alone"
 #endif
 #endif

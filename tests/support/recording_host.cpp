@@ -27,7 +27,7 @@ value_t RecordingHost::Eval(const char* expression) {
   return result;
 }
 
-#if !defined(VANTREL_EVAL_ONLY)
+#if VANTREL_PREPARED_EXPORTS
 value_t RecordingHost::Run(const vantrel_program_t* program) {
   RecordingHost* outer = current_host;
   current_host = this;

@@ -33,7 +33,7 @@ class RecordingHost {
   RecordingHost& Set(const std::string& name, value_t value);
 
   value_t Eval(const char* expression);
-#if !defined(VANTREL_EVAL_ONLY)
+#if VANTREL_PREPARED_EXPORTS
   // Runs a prepared program with this host's callbacks, as Eval evaluates.
   value_t Run(const vantrel_program_t* program);
 #endif
