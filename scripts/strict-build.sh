@@ -5,7 +5,9 @@
 # and -Wold-style-cast for C++. The examples are built against the installed library, as
 # a host builds them; then a C and a C++ host are linked with the static library (built
 # with link-time optimisation) by the same compiler, against the installed library and
-# with the library inside the host's tree (add_subdirectory), and run.
+# with the library inside the host's tree (add_subdirectory), and run. Once the tree has
+# been formatted (.clang-format-applied, written by scripts/format.sh), its C and C++
+# sources must also be as .clang-format lays them out.
 #   scripts/strict-build.sh [WORK_DIR]
 # WORK_DIR holds the builds; without it a temporary directory is used and removed.
 set -euo pipefail
@@ -55,3 +57,9 @@ for pair in gcc:g++ clang:clang++; do
   echo "strict-build: library, calculator and examples build without a warning with $cxx;" \
        "static C and C++ hosts link and run, installed and through add_subdirectory"
 done
+
+if [[ -f "$repo/.clang-format-applied" ]]; then
+  "$repo/scripts/format.sh" --check
+else
+  echo "strict-build: the layout is not checked until scripts/format.sh has formatted the tree"
+fi

@@ -15,8 +15,8 @@ step() { printf '\n== %s\n' "$*"; }
 
 packages=(g++ cmake make git pkg-config libgtest-dev libgmock-dev libedit-dev groff-base
           man-db locales libbenchmark-dev libfparser-dev libmuparser-dev clang
-          libclang-rt-14-dev valgrind g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386
-          wine64 libmpfr-dev zip unzip)
+          libclang-rt-14-dev clang-format valgrind g++-mingw-w64-i686 g++-mingw-w64-x86-64
+          wine wine32:i386 wine64 libmpfr-dev zip unzip)
 locale_wanted=de_DE.UTF-8
 
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }

@@ -1,20 +1,22 @@
 # Fails when a file under src/ includes a header of a folder above its own or beside it.
+# base (the compiler's attributes) is beneath everything and every folder may include it;
 # system (the operating system's glue: the Windows load-time entry, message box and thread
-# slots, standard error) and value (the record and its vocabulary) are the bottom; fpu
+# slots, standard error) and value (the record and its vocabulary) stand on it alone; fpu
 # (the floating-point unit's settings) stands on system; math (the numerical routines) on
 # fpu; parse on value and fpu; eval on value, fpu, math and system; program (prepared
 # expressions) on value, fpu, math, parse and eval; api on all of them. A folder not
 # listed here fails too.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
 cmake_minimum_required(VERSION 3.21)
-set(layers system value fpu math parse eval program api)
-set(allowed_system system)
-set(allowed_value value)
-set(allowed_fpu fpu system)
-set(allowed_math fpu math)
-set(allowed_parse value fpu parse)
-set(allowed_eval value fpu math system eval)
-set(allowed_program value fpu math parse eval program)
+set(layers base system value fpu math parse eval program api)
+set(allowed_base base)
+set(allowed_system base system)
+set(allowed_value base value)
+set(allowed_fpu base fpu system)
+set(allowed_math base fpu math)
+set(allowed_parse base value fpu parse)
+set(allowed_eval base value fpu math system eval)
+set(allowed_program base value fpu math parse eval program)
 set(allowed_api ${layers})
 
 set(violations "")
@@ -39,7 +41,8 @@ foreach(layer IN LISTS layers)
 endforeach()
 if(violations)
   message(FATAL_ERROR "includes that run against the layers "
-                      "(system < fpu < math; value, fpu < parse; value, fpu, math, system < eval; "
+                      "(base < everything; system < fpu < math; value, fpu < parse; "
+                      "value, fpu, math, system < eval; "
                       "value, fpu, math, parse, eval < program; all < api):"
                       "${violations}")
 endif()

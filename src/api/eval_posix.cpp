@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "api/pipeline.h"
+#include "base/attributes.h"
 #include "fpu/exception_flags.h"
 #include "fpu/host_environment.h"
 #include "vantrel.h"
@@ -34,7 +35,7 @@ namespace {
 // counted as Eval's (scripts/instructions.sh) do not include it. The host's exception
 // flags of both units are as they were after it, whatever the host's modes: a host that
 // tests them from the first line of main, or around a dlopen, sees only its own.
-[[gnu::constructor]] void BindTheRuntimesImports() {
+VANTREL_AT_LOAD void BindTheRuntimesImports() {
   const vantrel::FlagRecording host_flags;
   static constexpr char kHalfway[] = "1.00000000000000011102230246251565404236316680908203125";
   constexpr size_t kZeros = 800;  // past every length at which the conversion changes course

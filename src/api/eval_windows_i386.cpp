@@ -5,6 +5,7 @@
 // and lets Eval write only kind and the payload: a function returning the record by
 // value would overwrite the reserved bytes 1 to 7 the host left there.
 #include "api/pipeline.h"
+#include "base/attributes.h"
 #include "fpu/host_environment.h"
 #include "vantrel.h"
 
@@ -14,10 +15,9 @@
 
 // The symbol carries the name compilers give a stdcall Eval, _Eval@12 (the hidden pointer
 // is not counted in the suffix, though Eval removes it too); vantrel.def exports it with
-// the decoration stripped. Only the .def refers to it, so link-time optimisation
-// is told to keep it. Hosts built with other compilers keep the stack aligned to 4 bytes
-// only, so the entry aligns it to what the code compiled here assumes.
-extern "C" __attribute__((used, force_align_arg_pointer)) value_t* VANTREL_CALL EvalExport(
+// the decoration stripped; as an entry of other compilers' hosts it is kept for the .def
+// and realigns their stack.
+extern "C" VANTREL_FOREIGN_ENTRY value_t* VANTREL_CALL EvalExport(
     value_t* result, const char* expression, lookup_t lookup, assign_t assign) __asm__("_Eval@12");
 
 extern "C" value_t* VANTREL_CALL EvalExport(value_t* result, const char* expression,

@@ -4,6 +4,7 @@
 #include "vantrel.h"
 
 #include "api/callback_defaults.h"
+#include "base/attributes.h"
 #include "fpu/host_environment.h"
 #include "program/program.h"
 #include "value/context.h"
@@ -48,8 +49,8 @@ vantrel::EvalContext ContextOf(vantrel_lookup_t lookup, vantrel_assign_t assign)
 }
 
 // Out of line, so that every way's record reaches vantrel_run as two words in registers.
-[[gnu::noinline]] vantrel::RecordHalves Run(const vantrel_program_t* program,
-                                            vantrel_lookup_t lookup, vantrel_assign_t assign) {
+VANTREL_OUT_OF_LINE vantrel::RecordHalves Run(const vantrel_program_t* program,
+                                              vantrel_lookup_t lookup, vantrel_assign_t assign) {
   if (!program) return vantrel::ErrorRecord({vantrel::error_code::kOperandExpected, 0});
   const Program& prepared = *ProgramOf(program);
   // A program without steps computes nothing (its result is a number, a name to resolve

@@ -1,5 +1,6 @@
 #include "eval/evaluator.h"
 
+#include "base/attributes.h"
 #include "eval/functions.h"
 #include "eval/operators.h"
 #include "value/record.h"
@@ -21,8 +22,8 @@ struct OperandStack {
 // let the unary or binary branch compute, leave its one result in their place. Returns
 // false with error set when the token finds too few operands (A) or cannot be applied
 // (B). An unknown function is no binary op either, so ApplyBinary refuses it.
-[[gnu::always_inline]] inline bool ApplyOperator(const EvalContext& context, const value_t& token,
-                                                 OperandStack& stack, uint8_t& code) {
+VANTREL_ALWAYS_INLINE bool ApplyOperator(const EvalContext& context, const value_t& token,
+                                         OperandStack& stack, uint8_t& code) {
   const Op op = OpOf(token);
   const int arity = token.arity;
   if (stack.size() < arity) {
@@ -50,8 +51,8 @@ struct OperandStack {
 }  // namespace
 
 // Kept out of Eval, whose frame its spill slots would enlarge, under the parse as well.
-[[gnu::noinline]] bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer,
-                                       value_t& result, CompileException& error) {
+VANTREL_OUT_OF_LINE bool EvaluatePostfix(const EvalContext& context, TokenBuffer& buffer,
+                                         value_t& result, CompileException& error) {
   value_t* const list = buffer.output();
   const value_t* const end = list + buffer.output_size();
   OperandStack stack{list, list};

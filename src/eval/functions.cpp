@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/attributes.h"
 #include "eval/angle.h"
 #include "eval/math_error.h"
 #include "math/platform_math.h"
@@ -92,10 +93,9 @@ double Frac(double x) {
 }
 
 // The functions of no angle, whose result is x's alone. Each template here has one
-// instance for each path, inlined into that path's ApplyUnary: without the parameter the
-// compiler merged the two paths' ApplyFunction into one, inlined into neither.
+// instance for each path, inlined into that path's ApplyUnary (value/path.h).
 template <Path path>
-[[gnu::always_inline]] inline double ApplyPlainFunction(Op op, double x) {
+VANTREL_ALWAYS_INLINE double ApplyPlainFunction(Op op, double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
   switch (op) {
     case Op::kSqrt: return Sqrt(x, info.routine);
@@ -116,8 +116,7 @@ template <Path path>
 
 // sin, cos and tan of an angle in the unit "$deg" selects, and their inverses giving one.
 template <Path path>
-[[gnu::always_inline]] inline double ApplyAngleFunction(const EvalContext& context, Op op,
-                                                        double x) {
+VANTREL_ALWAYS_INLINE double ApplyAngleFunction(const EvalContext& context, Op op, double x) {
   const FunctionInfo& info = FunctionInfoOf(op);
   if (info.angle == Angle::kArgument) {
     return Trigonometric(op, AngleInRadians(context, x), info.routine);
@@ -128,8 +127,7 @@ template <Path path>
 // Every function but fix, of its operand already read as a real (for the angle
 // functions, before "$deg" is asked).
 template <Path path>
-[[gnu::always_inline]] inline double ApplyFunctionOfReal(const EvalContext& context, Op op,
-                                                         double x) {
+VANTREL_ALWAYS_INLINE double ApplyFunctionOfReal(const EvalContext& context, Op op, double x) {
   if (FunctionInfoOf(op).angle != Angle::kNone) return ApplyAngleFunction<path>(context, op, x);
   return ApplyPlainFunction<path>(op, x);
 }

@@ -1,5 +1,6 @@
 // The math-error channel outside Windows: the handler the calling thread installed, or
 // one line on standard error, written at once.
+#include "base/attributes.h"
 #include "eval/message_channel.h"
 #include "system/standard_error_posix.h"
 
@@ -8,8 +9,7 @@ namespace vantrel {
 namespace {
 
 // Initial-exec: reserved with the thread, so that no report has to allocate it.
-__attribute__((tls_model("initial-exec"))) thread_local vantrel_message_channel_t channel = {
-    nullptr, nullptr};
+VANTREL_RESERVED_WITH_THREAD thread_local vantrel_message_channel_t channel = {nullptr, nullptr};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/attributes.h"
 #include "eval/math_error.h"
 #include "fpu/precision_scope.h"
 #include "math/platform_math.h"
@@ -68,7 +69,7 @@ namespace {
 // One instance for each path (see ApplyPlainFunction), inlined into that path's
 // ApplyBinary and Power.
 template <Path path>
-[[gnu::always_inline]] inline double ApplyPower(double x, double y) {
+VANTREL_ALWAYS_INLINE double ApplyPower(double x, double y) {
   if (IsZeroOrSubnormal(x)) {
     if (std::signbit(y)) return ReportMathError(MathError::kDomain, "pow", kInfinity);
     if (std::isnan(y) || y >= kCountsAsZeroBelow) return 0.0;
@@ -99,10 +100,10 @@ template <Path path>
 
 }  // namespace
 
-// Out of line, also for PowerToSmallWholeExponent: inlined there, where the exponent is
-// known to be whole, the compiler left out comparisons that raise the denormal flag.
+// A flags boundary: PowerToSmallWholeExponent, which knows its exponent whole, gets every
+// flag that the rules' comparisons raise (docs/performance.md).
 template <Path path>
-[[gnu::noinline]] VANTREL_NO_MERGE double Power(double x, double y) {
+VANTREL_FLAGS_BOUNDARY VANTREL_NO_MERGE double Power(double x, double y) {
   return ApplyPower<path>(x, y);
 }
 

@@ -37,8 +37,8 @@ struct ExceptionFlags {
 // For its lifetime, the flags of both units cleared, so that Take reads what the
 // computations since raised; at its end the flags of both as they were before, exactly:
 // MXCSR's denormal flag too, which fesetexceptflag leaves as it finds it. What is
-// recorded must be computed in calls the compiler cannot move across the recording (a
-// function of another file, or one kept out of line).
+// recorded must be computed in calls the compiler cannot move across the recording:
+// functions marked VANTREL_FLAGS_BOUNDARY (base/attributes.h).
 class FlagRecording {
  public:
   FlagRecording();

@@ -1,6 +1,7 @@
 // On Windows this file includes OLE's headers (through <windows.h>, for the thread slot),
 // whose VT_INT and VT_ERROR are variant types: it takes only vantrel.h's prefixed names.
 #define VANTREL_NO_SHORT_NAMES
+#include "base/attributes.h"
 #include "fpu/host_environment.h"
 #include "fpu/x87_environment.h"
 
@@ -94,8 +95,7 @@ bool SetCurrentScope(DefaultModesScope* scope) { return Slot().Set(scope); }
 DefaultModesScope* CurrentScope() { return static_cast<DefaultModesScope*>(Slot().Get()); }
 #else
 // Initial-exec: reserved with the thread, so that no call has to allocate it.
-__attribute__((tls_model("initial-exec"))) thread_local DefaultModesScope* current_scope =
-    nullptr;
+VANTREL_RESERVED_WITH_THREAD thread_local DefaultModesScope* current_scope = nullptr;
 
 bool SetCurrentScope(DefaultModesScope* scope) {
   current_scope = scope;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/attributes.h"
 #include "vantrel.h"
 
 #if !defined(__i386__) && !defined(__x86_64__)
@@ -107,14 +108,13 @@ class DefaultModesScope {
 
 // Runs run(lookup, assign) in the default modes: directly when the host left them, else
 // inside a DefaultModesScope, out of line with the cold code so that for every other host
-// the entry stays a test and a jump and the hot code stays together (placed among it, the
-// benchmark measured 4 % slower). Every entry that evaluates goes through here. run comes
+// the entry stays a test and a jump and the hot code stays together (docs/performance.md).
+// Every entry that evaluates goes through here. run comes
 // first so that an entry whose arguments are (text, lookup, assign) and whose run holds
 // the text passes them on in the registers they came in.
 template <typename Run>
-[[gnu::noinline, gnu::cold]] auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup,
-                                                         vantrel_assign_t assign,
-                                                         uint32_t mxcsr, uint16_t x87) {
+VANTREL_COLD auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup, vantrel_assign_t assign,
+                                       uint32_t mxcsr, uint16_t x87) {
   const DefaultModesScope scope({mxcsr, x87}, lookup, assign);
   return run(scope.lookup(), scope.assign());
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "base/attributes.h"
 #include "parse/char_class.h"
 #include "parse/function_names.h"
 #include "parse/name_reader.h"
@@ -66,20 +67,16 @@ char ClosingFor(char opening) {
 // that cannot be had is thrown, as the error at the reading position, for Eval to turn
 // into its result like any other. Out of line and by value, so that the converter's
 // state stays in registers.
-[[gnu::noinline, gnu::cold]] TokenBuffer::Cursor GrowOrThrow(TokenBuffer& buffer,
-                                                             TokenBuffer::Cursor lists,
-                                                             const char* at, const char* start) {
+VANTREL_COLD TokenBuffer::Cursor GrowOrThrow(TokenBuffer& buffer, TokenBuffer::Cursor lists,
+                                             const char* at, const char* start) {
   const std::optional<TokenBuffer::Cursor> grown = buffer.Grow(lists);
   if (!grown) throw ErrorAt(error_code::kOutOfMemory, at, start);
   return *grown;
 }
 
-// The steps are force-inlined into one loop, so that the converter's state (the text
-// cursor and where the two lists meet) stays in registers and each returned state is a
-// jump to the next step. Left to the compiler, some stay calls and the state goes
-// through memory.
-#define VANTREL_STEP [[gnu::always_inline]] inline
-
+// The steps are inlined into one loop, so that the converter's state (the text cursor and
+// where the two lists meet) stays in registers and each returned state is a jump to the
+// next step (docs/performance.md).
 class Converter {
  public:
   enum class State : uint8_t { kOperandDue, kOperatorDue, kFinished, kFailed };
@@ -104,7 +101,7 @@ class Converter {
 
  private:
   // An operand is due. Names are tested first, then numbers: the most frequent operands.
-  VANTREL_STEP State ReadOperand() {
+  VANTREL_ALWAYS_INLINE State ReadOperand() {
     cursor_ = SkipBlanks(cursor_);
     const char c = *cursor_;
     const uint8_t classes = ClassOf(c);
@@ -138,7 +135,7 @@ class Converter {
   // A variable, or a function: any name before '(', and a built-in one written without
   // brackets, which takes the operand that follows. A name that is no built-in function
   // fails only when it is applied.
-  VANTREL_STEP State ReadNameOperand() {
+  VANTREL_ALWAYS_INLINE State ReadNameOperand() {
     const NameLexeme name = ReadName(cursor_);
     cursor_ = SkipBlanks(name.end);
     const FunctionInfo* function = FindFunction(name.word);
@@ -151,7 +148,7 @@ class Converter {
     return State::kOperatorDue;
   }
 
-  VANTREL_STEP State ReadNumberOperand() {
+  VANTREL_ALWAYS_INLINE State ReadNumberOperand() {
     const NumberLexeme number = ReadNumber(cursor_);
     if (number.malformed()) return Fail(error_code::kMalformedNumber, number.end);
     cursor_ = SkipBlanks(number.end);
@@ -160,7 +157,7 @@ class Converter {
   }
 
   // An operator is due; the cursor stands on a non-blank.
-  VANTREL_STEP State ReadOperator() {
+  VANTREL_ALWAYS_INLINE State ReadOperator() {
     const char c = *cursor_;
     const uint8_t classes = ClassOf(c);
     if (classes & kOperator) {
@@ -186,7 +183,7 @@ class Converter {
   // Opens a level for each bracket of the run of one opening bracket under the cursor, and
   // moves the cursor past it. Each level's marker keeps the closing bracket of the level
   // below.
-  VANTREL_STEP void OpenLevels() {
+  VANTREL_ALWAYS_INLINE void OpenLevels() {
     const char opening = *cursor_;
     const char inner = ClosingFor(opening);
     do {
@@ -199,14 +196,14 @@ class Converter {
 
   // Ends the current level at the closing bracket under the cursor: its stack goes to the
   // output, last pushed first, and the level below becomes current.
-  VANTREL_STEP void CloseLevel() {
+  VANTREL_ALWAYS_INLINE void CloseLevel() {
     MoveLevelToOutput();
     closing_ = ClosingBelow(*lists_.top++);
     ++cursor_;
   }
 
   // The end of the text ends the top level, unless a bracket is still open.
-  VANTREL_STEP State Finish() {
+  VANTREL_ALWAYS_INLINE State Finish() {
     if (closing_ != '\0') return Fail(error_code::kBracketMismatch, cursor_);
     MoveLevelToOutput();
     buffer_.End(lists_);
@@ -215,7 +212,7 @@ class Converter {
 
   // Whatever binds at least as tightly goes to the output first (left grouping), and so
   // does an operand that waited for its bracket; the level's marker stops the search.
-  VANTREL_STEP void PushOperator(RecordHalves token) {
+  VANTREL_ALWAYS_INLINE void PushOperator(RecordHalves token) {
     const uint8_t rank = RankOf(token);
     while (RankOf(*lists_.top) <= rank) MoveToOutput();
     MakeRoom();
@@ -225,7 +222,7 @@ class Converter {
   // Whatever comes next moves an operand to the output before anything else, so it goes
   // there at once. Only an opening bracket lets its contents go first (2(3) is 3, 2), so
   // then the operand waits on the stack. The cursor stands on what follows the operand.
-  VANTREL_STEP void PlaceOperand(RecordHalves operand) {
+  VANTREL_ALWAYS_INLINE void PlaceOperand(RecordHalves operand) {
     MakeRoom();
     if (!Is(*cursor_, kOpening)) {
       StoreRecord(lists_.out++, operand);
@@ -236,16 +233,16 @@ class Converter {
   }
 
   // A level's stack ends at its marker.
-  VANTREL_STEP void MoveLevelToOutput() {
+  VANTREL_ALWAYS_INLINE void MoveLevelToOutput() {
     while (!IsLevelMarker(*lists_.top)) MoveToOutput();
   }
 
-  VANTREL_STEP void MoveToOutput() { *lists_.out++ = *lists_.top++; }
+  VANTREL_ALWAYS_INLINE void MoveToOutput() { *lists_.out++ = *lists_.top++; }
 
   // Every step adds at most one entry to the two lists together, so one check before it
   // is enough. A failure is reported at the cursor: the operator that needs the room, or
   // what follows an operand, a function name or an opening bracket.
-  VANTREL_STEP void MakeRoom() {
+  VANTREL_ALWAYS_INLINE void MakeRoom() {
     if (lists_.full()) [[unlikely]] lists_ = GrowOrThrow(buffer_, lists_, cursor_, text_);
   }
 
@@ -263,13 +260,11 @@ class Converter {
   TokenBuffer::Cursor lists_;
 };
 
-#undef VANTREL_STEP
-
 }  // namespace
 
 template <Path path>
-[[gnu::flatten]] VANTREL_NO_MERGE bool ParseExpression(const char* text, TokenBuffer& buffer,
-                                                       CompileException& error) {
+VANTREL_FLATTEN VANTREL_NO_MERGE bool ParseExpression(const char* text, TokenBuffer& buffer,
+                                                      CompileException& error) {
   return Converter(text, buffer, error).Run();
 }
 

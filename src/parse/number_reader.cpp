@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/attributes.h"
 #include "fpu/rounding_scope.h"
 #include "parse/char_class.h"
 #include "value/record.h"
@@ -45,7 +46,7 @@ bool AboveDoubleRange(const char* first, const char* last) {
 // Everything but the short decimals, correctly rounded to nearest (a call computes in the
 // default modes, whatever the host set); out-of-range literals become an infinity or
 // zero. Out of line, so that ReadNumber stays small enough to be inlined.
-[[gnu::noinline]] double ConvertDecimal(const char* first, const char* last) {
+VANTREL_OUT_OF_LINE double ConvertDecimal(const char* first, const char* last) {
   const NearestRoundingScope nearest;
   double value = 0.0;
   if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
@@ -57,7 +58,7 @@ bool AboveDoubleRange(const char* first, const char* last) {
 // The digits after "0x" as a 32-bit integer, wrapped: only the last eight digits count.
 // Out of line, being the rarer form; the decimal reader is inlined into ReadNumber, as
 // ReadNumber is into the converter's loop.
-[[gnu::noinline]] NumberLexeme ReadHexadecimal(const char* digits, bool negative) {
+VANTREL_OUT_OF_LINE NumberLexeme ReadHexadecimal(const char* digits, bool negative) {
   const char* q = digits;
   if (HexDigitValue(*q) < 0) return {{}, q};
   uint32_t value = 0;
@@ -70,7 +71,7 @@ bool AboveDoubleRange(const char* first, const char* last) {
 // an exponent only when a digit follows the 'e' and its sign. Measuring the extent here
 // keeps the conversion from reading anything beyond it; the digits are gathered on the
 // way for the common short case.
-[[gnu::always_inline]] inline NumberLexeme ReadDecimal(const char* digits, bool negative) {
+VANTREL_ALWAYS_INLINE NumberLexeme ReadDecimal(const char* digits, bool negative) {
   uint64_t mantissa = 0;  // wraps beyond 19 digits; then it is not used
   auto gather = [&](const char* from) {
     for (; Is(*from, kDigit); ++from) mantissa = mantissa * 10 + uint64_t(*from - '0');

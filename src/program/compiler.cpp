@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "base/attributes.h"
 #include "eval/functions.h"
 #include "eval/message_channel.h"
 #include "eval/operators.h"
@@ -87,8 +88,7 @@ struct DegreeModeAnswer {
   ExceptionFlags before{};
 };
 
-__attribute__((tls_model("initial-exec"))) thread_local DegreeModeAnswer* degree_mode_answer =
-    nullptr;
+VANTREL_RESERVED_WITH_THREAD thread_local DegreeModeAnswer* degree_mode_answer = nullptr;
 
 value_t VANTREL_CALLBACK AnswerDegreeMode(const char*) {
   DegreeModeAnswer& answer = *degree_mode_answer;
@@ -98,14 +98,14 @@ value_t VANTREL_CALLBACK AnswerDegreeMode(const char*) {
 
 constexpr EvalContext kTrialContext{AnswerDegreeMode, nullptr};
 
-// The run's own branches, out of line so that their arithmetic stays between the
+// The run's own branches, as flags boundaries, so that their arithmetic stays between the
 // recording's reads of the flags.
-[[gnu::noinline]] void ApplyUnaryOnce(Op op, const value_t& operand, value_t& result) {
+VANTREL_FLAGS_BOUNDARY void ApplyUnaryOnce(Op op, const value_t& operand, value_t& result) {
   ApplyUnary<Path::kProgram>(kTrialContext, op, operand, result);
 }
 
-[[gnu::noinline]] void ApplyBinaryOnce(Op op, const value_t& left, const value_t& right,
-                                       value_t& result) {
+VANTREL_FLAGS_BOUNDARY void ApplyBinaryOnce(Op op, const value_t& left, const value_t& right,
+                                            value_t& result) {
   ApplyBinary<Path::kProgram>(kTrialContext, op, left, right, result);
 }
 

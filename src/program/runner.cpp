@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "base/attributes.h"
 #include "eval/angle.h"
 #include "eval/functions.h"
 #include "eval/operators.h"
@@ -29,12 +30,9 @@ namespace {
 constexpr size_t kInlineReals = 256;
 constexpr size_t kInlineRecords = 64;
 
-// The rest of a name's conversion when the host answered no real, kept out of line: its
-// chain of lookups, inlined into the steps (as link-time optimisation would), had the
-// compiler copy every answer through memory with two 8-byte stores and a 16-byte load,
-// a load that waits for both stores.
-[[gnu::noinline, gnu::cold]] double RealAfterAnswer(const EvalContext& context, uint64_t head,
-                                                    uint64_t payload) {
+// The rest of a name's conversion when the host answered no real, kept out of line: inlined
+// into the steps, the chain of lookups slowed every step (docs/performance.md).
+VANTREL_COLD double RealAfterAnswer(const EvalContext& context, uint64_t head, uint64_t payload) {
   return RealAtEndOfChain(context, {head, payload});
 }
 
@@ -53,8 +51,8 @@ struct Places {
 // lookup of the name where it lies (a name of the text ends within its record), and the
 // chain only when the host answers another.
 template <Mode mode>
-[[gnu::always_inline]] inline double RealOperand(const EvalContext& context, const Places& places,
-                                                 double accumulator, uint32_t offset) {
+VANTREL_ALWAYS_INLINE double RealOperand(const EvalContext& context, const Places& places,
+                                         double accumulator, uint32_t offset) {
   if constexpr (mode == Mode::kConstant) {
     return reinterpret_cast<const value_t*>(places.program + offset)->rval;
   } else if constexpr (mode == Mode::kName) {
@@ -97,9 +95,8 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
 
 // The steps of every other op, through the evaluator's own branches. The compiler leaves
 // out what ApplyBinary refuses.
-[[gnu::noinline]] value_t UnaryStep(const EvalContext& context, const Step& step,
-                                    const Places& places,
-                                    double accumulator) {
+VANTREL_OUT_OF_LINE value_t UnaryStep(const EvalContext& context, const Step& step,
+                                      const Places& places, double accumulator) {
   value_t scratch, result;
   ApplyUnary<Path::kProgram>(
       context, step.op, RecordOperand(places, accumulator, step.right_mode, step.right, scratch),
@@ -107,8 +104,8 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
   return result;
 }
 
-[[gnu::noinline]] value_t BinaryStep(const EvalContext& context, const Step& step,
-                                     const Places& places, double accumulator) {
+VANTREL_OUT_OF_LINE value_t BinaryStep(const EvalContext& context, const Step& step,
+                                       const Places& places, double accumulator) {
   value_t left, right, result = MakeInteger(0);  // written unless the op cannot apply
   ApplyBinary<Path::kProgram>(
       context, step.op, RecordOperand(places, accumulator, step.left_mode, step.left, left),
@@ -119,8 +116,8 @@ RecordHalves ResultOf(const EvalContext& context, const value_t& record) {
 // An angle function of a number, done at preparation in both units: "$deg" looked up as
 // the function looks it up, then the flags the function raised after the lookup in the
 // unit answered, and its result in that unit.
-[[gnu::noinline]] double FoldedAngleStep(const EvalContext& context, const Step& step,
-                                         const Places& places) {
+VANTREL_OUT_OF_LINE double FoldedAngleStep(const EvalContext& context, const Step& step,
+                                           const Places& places) {
   const bool degrees = DegreeMode(context);
   RaiseFlags(ExceptionFlags::Unpacked(degrees ? step.left >> 16 : step.left));
   double results[2];
@@ -217,15 +214,8 @@ static_assert(EachCodeAtItsPlace(), "the handlers' table is not in the order of 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
 
-// GCC would otherwise merge the handlers' identical tails, their jumps among them, into one.
-#if defined(__clang__)
-#define VANTREL_OWN_JUMPS
-#else
-#define VANTREL_OWN_JUMPS gnu::optimize("no-crossjumping"),
-#endif
-
-[[VANTREL_OWN_JUMPS gnu::noinline]] RecordHalves RunSteps(const EvalContext& context, const Program& program,
-                            const char* records, char* reals, char* record_slots) {
+VANTREL_OWN_JUMPS RecordHalves RunSteps(const EvalContext& context, const Program& program,
+                                        const char* records, char* reals, char* record_slots) {
   const Places places{records, reals, record_slots};
   static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
   static_assert(std::size(kHandlers) == kStepCodes);
@@ -284,7 +274,6 @@ finished:
 #undef VANTREL_CODE
 #undef VANTREL_CODES
 #undef VANTREL_NEXT
-#undef VANTREL_OWN_JUMPS
 
 // The places of a run, as three arguments in registers: as one object passed by value
 // they went through memory, copied with a 16-byte load right after 8-byte stores.
@@ -296,8 +285,7 @@ RecordHalves RunIn(const EvalContext& context, const Program& program, double* r
 
 // A program whose slots do not fit in the frame; without the memory the run gives the
 // out-of-memory error result.
-[[gnu::noinline, gnu::cold]] RecordHalves RunWithSlotsOnHeap(const EvalContext& context,
-                                                             const Program& program) {
+VANTREL_COLD RecordHalves RunWithSlotsOnHeap(const EvalContext& context, const Program& program) {
   const std::unique_ptr<double[]> reals(new (std::nothrow) double[program.real_slots()]);
   const std::unique_ptr<value_t[]> records(new (std::nothrow) value_t[program.record_slots()]);
   if (!reals || !records) return ErrorRecord({error_code::kOutOfMemory, 0});

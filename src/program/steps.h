@@ -51,6 +51,7 @@ constexpr uint8_t CodeCount(CodedOperands coded) {
 // through the evaluator's ApplyUnary and ApplyBinary (every other operation, and any
 // operand in a record slot). FoldedAngle's left holds the packed flags of both units
 // (radians' and degrees' << 16), its right the record of both results (radians' first).
+// clang-format off
 #define VANTREL_STEP_FAMILIES(FAMILY)                                                              \
   FAMILY(Add,              0, kBoth,  "left + right, of reals")                                    \
   FAMILY(Subtract,        16, kBoth,  "left - right, of reals")                                    \
@@ -68,6 +69,7 @@ constexpr uint8_t CodeCount(CodedOperands coded) {
   FAMILY(RaiseFlags,     100, kNone,  "raises the flags in left, of work done at preparation")     \
   FAMILY(FoldedAngle,    101, kNone,  "asks for $deg, raises its unit's flags, yields its result") \
   FAMILY(End,            102, kNone,  "after the last step: the run ends, with its result")
+// clang-format on
 
 // A step's code: the first code of its family, plus the modes its family names.
 enum class StepCode : uint8_t {
@@ -150,6 +152,7 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
 
 // The codes of a family in order, as EACH(name, index, left mode, right mode), the index
 // counted from the family's first code (CodeOf's sum): for the handlers' table of a run.
+// clang-format off
 #define VANTREL_EACH_CODE_kNone(EACH, name) EACH(name, 0, 0, 0)
 #define VANTREL_EACH_CODE_kLeft(EACH, name) \
   EACH(name, 0, 0, 0) EACH(name, 1, 1, 0) EACH(name, 2, 2, 0) EACH(name, 3, 3, 0)
@@ -160,6 +163,7 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
   EACH(name, 4, 1, 0) EACH(name, 5, 1, 1) EACH(name, 6, 1, 2) EACH(name, 7, 1, 3)             \
   EACH(name, 8, 2, 0) EACH(name, 9, 2, 1) EACH(name, 10, 2, 2) EACH(name, 11, 2, 3)           \
   EACH(name, 12, 3, 0) EACH(name, 13, 3, 1) EACH(name, 14, 3, 2) EACH(name, 15, 3, 3)
+// clang-format on
 
 // One operation as the evaluator applies it: a unary op to right, a binary one to left and
 // right. Operands and result are byte offsets into the records or slots their mode names;

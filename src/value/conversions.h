@@ -76,9 +76,9 @@ inline Meaning InterpretAsInteger(uint8_t kind, uint64_t payload, int32_t& integ
 
 // The rest of a conversion whose first lookup answered no number, out of line: the chain
 // goes on while a link reads as a name by the conversion's rule, at most
-// kMaxLookupsPerResolution lookups in all. Plain functions of another file, not a
-// template beside every conversion, which let the compiler copy the host's answer with
-// one 16-byte load that waits for the two 8-byte stores before it.
+// kMaxLookupsPerResolution lookups in all. Plain functions, not a template beside every
+// conversion (docs/performance.md); link-time optimisation may still inline them, and the
+// prepared runs call them out of line.
 double RealAtEndOfChain(const EvalContext& context, RecordHalves answer);
 int32_t IntegerAtEndOfChain(const EvalContext& context, RecordHalves answer);
 

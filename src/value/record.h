@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/attributes.h"
 #include "value/compile_exception.h"
 #include "value/operation.h"
 #include "vantrel.h"
@@ -45,7 +46,7 @@ inline constexpr int kPositionShift = 56;
 // filled in field by field would make that copy wait until each narrow write has reached
 // the cache.
 #if defined(__GNUC__)
-typedef uint64_t JoinedHalves __attribute__((vector_size(16)));
+typedef uint64_t JoinedHalves VANTREL_VECTOR_OF_BYTES(16);
 #else
 struct JoinedHalves {
   uint64_t head, payload;
