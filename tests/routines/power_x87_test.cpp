@@ -71,8 +71,12 @@ TEST(PowerX87, WithinOneUnitOfTheCorrectlyRoundedResult) {
 }
 
 TEST(PowerX87, NegativeBasesWithWholeExponentsTakeTheirSign) {
-  const Argument cases[] = {{-2.0, 3.0}, {-2.0, 4.0}, {-1.5, -7.0}, {-0.75, 101.0},
-                            {-1.0000000000000002, 0x1p53}, {-1.0000001, 1e9 + 1}};
+  const Argument cases[] = {{-2.0, 3.0},
+                            {-2.0, 4.0},
+                            {-1.5, -7.0},
+                            {-0.75, 101.0},
+                            {-1.0000000000000002, 0x1p53},
+                            {-1.0000001, 1e9 + 1}};
   for (const Argument& a : cases) {
     const double result = PowerX87(a.x, a.y);
     EXPECT_EQ(std::signbit(result), std::signbit(std::pow(a.x, a.y))) << a.x << "^" << a.y;
@@ -81,7 +85,7 @@ TEST(PowerX87, NegativeBasesWithWholeExponentsTakeTheirSign) {
 }
 
 TEST(PowerX87, ReachesTheEdgesOfTheDoubleRange) {
-  const Argument cases[] = {{2.0, 1023.5}, {10.0, 308.2}, {2.0, -1022.0}, {2.0, -1070.3},
+  const Argument cases[] = {{2.0, 1023.5}, {10.0, 308.2},  {2.0, -1022.0},  {2.0, -1070.3},
                             {0.5, 1073.0}, {1e-300, 1.02}, {7.0, 1.0 / 3.0}};
   for (const Argument& a : cases) {
     EXPECT_LT(UlpsOff(PowerX87(a.x, a.y), a.x, a.y), 1.0) << a.x << "^" << a.y;

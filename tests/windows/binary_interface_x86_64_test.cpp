@@ -36,11 +36,11 @@ Function Find(const char* name) {
 }
 
 const Exports& Library() {
-  static const Exports exports{Find<decltype(&vantrel_prepare)>("vantrel_prepare"),
-                               Find<decltype(&vantrel_run)>("vantrel_run"),
-                               Find<decltype(&vantrel_release)>("vantrel_release"),
-                               Find<decltype(&vantrel_set_message_channel)>(
-                                   "vantrel_set_message_channel")};
+  static const Exports exports{
+      Find<decltype(&vantrel_prepare)>("vantrel_prepare"),
+      Find<decltype(&vantrel_run)>("vantrel_run"),
+      Find<decltype(&vantrel_release)>("vantrel_release"),
+      Find<decltype(&vantrel_set_message_channel)>("vantrel_set_message_channel")};
   return exports;
 }
 
@@ -137,7 +137,8 @@ TEST_F(Dll64Test, PreparedProgramsRunAlikeInEveryHostMode) {
       value_t got = Library().run(programs[i], FixtureLookup, FixtureAssign);
       const auto after = vantrel::testing::ReadFloatState();
       SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
-      EXPECT_TRUE(HasCaseResult(got, kEvalCases[i])) << modes.name << ": " << kEvalCases[i].expression;
+      EXPECT_TRUE(HasCaseResult(got, kEvalCases[i]))
+          << modes.name << ": " << kEvalCases[i].expression;
       EXPECT_TRUE(vantrel::testing::HostHasItsModesBack(after, modes)) << modes.name;
     }
   }
@@ -152,7 +153,8 @@ struct Report {
 };
 
 void Collect(void* reports, const vantrel_math_message_t* message) {
-  static_cast<std::vector<Report>*>(reports)->push_back({message->routine, message->text, message->kind});
+  static_cast<std::vector<Report>*>(reports)->push_back(
+      {message->routine, message->text, message->kind});
 }
 
 DWORD WINAPI EvaluateSqrtOfMinusOne(LPVOID eval) {
@@ -166,7 +168,8 @@ TEST_F(Dll64Test, AHandlerTakesTheReportsInPlaceOfTheMessageBox) {
   EXPECT_EQ(previous.handler, nullptr) << "each thread starts with the message box";
   Eval("sqrt(-1)+ln 0");
   RunPrepared("exp 710");
-  HANDLE thread = CreateThread(nullptr, 0, EvaluateSqrtOfMinusOne, reinterpret_cast<void*>(eval_), 0, nullptr);
+  HANDLE thread =
+      CreateThread(nullptr, 0, EvaluateSqrtOfMinusOne, reinterpret_cast<void*>(eval_), 0, nullptr);
   ASSERT_NE(thread, nullptr);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
@@ -205,8 +208,10 @@ TEST(Exports, EvalAndTheDocumentedFunctionsUndecorated) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& exports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + exports.VirtualAddress);
+  const IMAGE_DATA_DIRECTORY& exports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const auto* directory =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + exports.VirtualAddress);
   const auto* names = reinterpret_cast<const DWORD*>(base + directory->AddressOfNames);
   std::vector<std::string> exported;
   for (DWORD i = 0; i < directory->NumberOfNames; ++i) {
