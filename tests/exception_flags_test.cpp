@@ -13,7 +13,7 @@
 namespace vantrel {
 
 std::ostream& operator<<(std::ostream& out, const ExceptionFlags& flags) {
-  return out << std::hex << "sse 0x" << int(flags.sse) << ", x87 0x" << int(flags.x87)
+  return out << std::hex << "double unit 0x" << int(flags.double_unit) << ", x87 0x" << int(flags.x87)
              << std::dec;
 }
 

@@ -1,6 +1,7 @@
-// A host may set any floating-point mode, in the x87 unit, in MXCSR or in both: another
-// rounding, flush-to-zero, denormals-are-zero, another x87 precision, exceptions
-// unmasked. Every case of the shared table and every edge case still gives the bits and
+// A host may set any floating-point mode (support/float_state.h names them for each
+// processor): on x86 in the x87 unit, in MXCSR or in both, another rounding,
+// flush-to-zero, denormals-are-zero, another x87 precision, exceptions unmasked; on ARM
+// another rounding, flush-to-zero, default NaN, traps enabled. Every case of the shared table and every edge case still gives the bits and
 // the messages it gives under the default modes, nothing traps, and the host gets its
 // modes back, with no flag raised for an exception it unmasked; so does a program
 // prepared and run under those modes.
@@ -90,11 +91,11 @@ Outcome EvaluateUnder(const FloatModes& modes, const std::vector<const char*>& t
   {
     const CapturedMessages captured;
     for (size_t i = 0; i < texts.size(); ++i) {
-      SetFloatState(modes.x87_control, modes.mxcsr);
+      SetFloatState(modes);
       outcome.results[i] = evaluate(texts[i], FixtureLookup, FixtureAssign);
       outcome.after[i] = ReadFloatState();
     }
-    SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+    SetFloatState(kDefaultModes);
     outcome.messages = captured.Text();
   }
   for (value_t& result : outcome.results) {
@@ -164,15 +165,14 @@ TEST_P(HostModes, RunTheCallbacksInTheHostsModes) {
   const value_t expected = Eval(text, FixtureLookup, FixtureAssign);
   for (const Entry evaluate : {Eval, PreparedAndRun}) {
     seen_by_lookup = seen_by_assign = FloatState{};
-    SetFloatState(modes.x87_control, modes.mxcsr);
+    SetFloatState(modes);
     const value_t result = evaluate(text, RecordingLookup, RecordingAssign);
     const FloatState after = ReadFloatState();
-    SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
+    SetFloatState(kDefaultModes);
     EXPECT_TRUE(SameRecord(result, expected));
     EXPECT_TRUE(HostHasItsModesBack(after, modes)) << after;
     for (const FloatState& seen : {seen_by_lookup, seen_by_assign}) {
-      EXPECT_EQ(seen.x87_control, modes.x87_control);
-      EXPECT_EQ(seen.mxcsr & ~0x3Fu, modes.mxcsr);
+      EXPECT_TRUE(SeesTheModes(seen, modes)) << seen;
     }
   }
 }

@@ -1,29 +1,41 @@
 #include "eval/angle.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "fpu/precision_scope.h"
 #include "value/conversions.h"
 
 namespace vantrel {
 
-static_assert(LDBL_MANT_DIG == 64, "the degree conversions need 80-bit extended precision");
+#if LDBL_MANT_DIG == 64
 
-// Both products are formed in extended precision, in this order, and rounded once.
+double ExtendedProducts(double x, double a, long double b, Extended) {
+  const ExtendedPrecisionScope extended;
+  const long double product = (static_cast<long double>(extended.KeepInside(x)) * a) * b;
+  return extended.KeepInside(static_cast<double>(product));
+}
+
+#else
+
+double ExtendedProducts(double x, double a, long double, Extended b) {
+  // Zero, infinities and NaN come through the products unchanged but for the sign and a
+  // NaN's quiet bit, as in a double product.
+  if (x == 0 || !std::isfinite(x)) return x * a;
+  return ToDouble(Multiply(Multiply(ToExtended(x), ToExtended(a)), b));
+}
+
+#endif
+
+// Both products in this order, each rounded to 64 bits, and the result rounded once more.
 double AngleInRadians(const EvalContext& context, double x) {
   if (!DegreeMode(context)) return x;
-  const ExtendedPrecisionScope extended;
-  const long double radians =
-      (static_cast<long double>(extended.KeepInside(x)) * kPi) * kOneOver180;
-  return extended.KeepInside(static_cast<double>(radians));
+  return ExtendedProducts(x, kPi, kOneOver180, kOneOver180Extended);
 }
 
 double AngleOut(const EvalContext& context, double radians) {
   if (!DegreeMode(context)) return radians;
-  const ExtendedPrecisionScope extended;
-  const long double degrees =
-      (static_cast<long double>(extended.KeepInside(radians)) * 180.0L) * kOneOverPi;
-  return extended.KeepInside(static_cast<double>(degrees));
+  return ExtendedProducts(radians, 180.0, kOneOverPi, kOneOverPiExtended);
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 // "$deg" with a value that ToInteger makes non-zero.
 #pragma once
 
+#include "math/extended_precision.h"
 #include "value/context.h"
 #include "value/conversions.h"
 #include "vantrel.h"
@@ -20,9 +21,17 @@ double AngleInRadians(const EvalContext& context, double x);
 double AngleOut(const EvalContext& context, double radians);
 
 // The constants, exactly: pi as a double, 1/180 and 1/pi (the reciprocal of that double)
-// rounded to 64 significant bits.
+// rounded to 64 significant bits, as x87 numbers and as the Extended that the processors
+// without an x87 unit compute with.
 inline constexpr double kPi = 0x1.921FB54442D18p+1;
 inline constexpr long double kOneOver180 = 0xB60B60B60B60B60Bp-71L;
 inline constexpr long double kOneOverPi = 0xA2F9836E4E4416F4p-65L;
+inline constexpr Extended kOneOver180Extended{false, -71, 0xB60B60B60B60B60B};
+inline constexpr Extended kOneOverPiExtended{false, -65, 0xA2F9836E4E4416F4};
+
+// (x × a) × b, both products rounded to 64 significant bits, then rounded to a double:
+// the degree conversions. By the x87 unit where the processor has one, else in integers
+// to the same double.
+double ExtendedProducts(double x, double a, long double b, Extended b_extended);
 
 }  // namespace vantrel

@@ -6,7 +6,7 @@
 #define VANTREL_NO_SHORT_NAMES
 #include "eval/message_channel.h"
 #include "system/message_box_windows.h"
-#include "system/thread_slot_windows.h"
+#include "system/tls_slot_windows.h"
 
 namespace vantrel {
 
@@ -14,8 +14,8 @@ namespace {
 
 // The channel's two halves, each in a slot of the thread's own: nothing is allocated.
 struct ChannelSlots {
-  ThreadSlot handler;
-  ThreadSlot context;
+  TlsSlot handler;
+  TlsSlot context;
 };
 
 ChannelSlots& Slots() {

@@ -1,15 +1,16 @@
 #include "eval/operators.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 
 #include "base/attributes.h"
 #include "eval/math_error.h"
 #include "fpu/precision_scope.h"
+#include "math/extended_precision.h"
 #include "math/platform_math.h"
 #include "math/whole_power.h"
 #include "value/conversions.h"
@@ -43,6 +44,20 @@ bool FarFromPowerLimit(double x, double y) { return PowerMagnitudeBound(x, y) <=
 bool SuitsWholePower(double x, double y) {
   return y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y &&
          PowerMagnitudeBound(x, y) <= 500.0;
+}
+
+// y × ln|x|, the logarithm and the product rounded to 64 significant bits: by the x87
+// unit where the processor has one, else from the quadruple-precision logarithm in
+// integers, exactly.
+long double PowerMagnitude(double x, double y) {
+#if LDBL_MANT_DIG == 64
+  const ExtendedPrecisionScope extended;
+  return extended.KeepInside(static_cast<long double>(extended.KeepInside(y)) *
+                             std::log(std::fabs(static_cast<long double>(x))));
+#else
+  const long double log_x = std::log(std::fabs(static_cast<long double>(x)));
+  return ToLongDouble(Multiply(ToExtended(y), ToExtended(log_x)));
+#endif
 }
 
 int32_t IntegerDivide(int32_t left, int32_t right) {
@@ -87,12 +102,7 @@ VANTREL_ALWAYS_INLINE double ApplyPower(double x, double y) {
   if (FarFromPowerLimit(x, y)) {
     return SuitsWholePower(x, y) ? WholePower(x, static_cast<unsigned>(y)) : PowRoutine(x, y);
   }
-  long double magnitude;
-  {
-    const ExtendedPrecisionScope extended;
-    magnitude = extended.KeepInside(static_cast<long double>(extended.KeepInside(y)) *
-                                    std::log(std::fabs(static_cast<long double>(x))));
-  }
+  const long double magnitude = PowerMagnitude(x, y);
   if (magnitude >= kPowerLimit) return ReportMathError(MathError::kOverflow, "pow", kInfinity);
   if (magnitude <= -kPowerLimit) return ReportMathError(MathError::kUnderflow, "pow", 0.0);
   return PowRoutine(x, y);
@@ -130,9 +140,9 @@ VANTREL_NO_MERGE bool ApplyBinary(const EvalContext& context, Op op, const value
                                   const value_t& right, value_t& result) {
   switch (op) {
     case Op::kAdd: return Arithmetic(context, left, right, result, Sum);
-    case Op::kSubtract: return Arithmetic(context, left, right, result, std::minus<>{});
+    case Op::kSubtract: return Arithmetic(context, left, right, result, Difference);
     case Op::kMultiply: return Arithmetic(context, left, right, result, Product);
-    case Op::kDivide: return Arithmetic(context, left, right, result, std::divides<>{});
+    case Op::kDivide: return Arithmetic(context, left, right, result, Quotient);
     case Op::kPower: {
       const double y = ToReal(context, right);  // the exponent is converted first
       StoreReal(&result, ApplyPower<path>(ToReal(context, left), y));

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#if defined(_WIN32)
+#include "arch/x86.h"
+#endif
+
 namespace vantrel {
 
 #if defined(_WIN32)
@@ -18,19 +22,17 @@ namespace vantrel {
 class ExtendedPrecisionScope {
  public:
   ExtendedPrecisionScope() {
-    __asm__ __volatile__("fnstcw %0" : "=m"(saved_) : : "memory");
-    const uint16_t extended = static_cast<uint16_t>(saved_ | kPrecisionControl);  // 64-bit
-    __asm__ __volatile__("fldcw %0" : : "m"(extended) : "memory");
+    saved_ = x86::ReadX87ControlInOrder();
+    x86::WriteX87Control(static_cast<uint16_t>(saved_ | kPrecisionControl));  // 64-bit
   }
-  ~ExtendedPrecisionScope() { __asm__ __volatile__("fldcw %0" : : "m"(saved_) : "memory"); }
+  ~ExtendedPrecisionScope() { x86::WriteX87Control(saved_); }
   ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
   ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
 
   // The value, made where the scope's writes order it: in memory, between them.
   template <typename T>
   T KeepInside(T value) const {
-    __asm__ __volatile__("" : "+m"(value) : : "memory");
-    return value;
+    return x86::InMemory(value);
   }
 
  private:

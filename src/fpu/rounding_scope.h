@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#if defined(_WIN32) && defined(__i386__)
+#include "arch/x86.h"
+#endif
+
 namespace vantrel {
 
 #if defined(_WIN32) && defined(__i386__)
@@ -17,11 +21,10 @@ namespace vantrel {
 class NearestRoundingScope {
  public:
   NearestRoundingScope() {
-    __asm__ __volatile__("fnstcw %0" : "=m"(saved_) : : "memory");
-    const uint16_t nearest = static_cast<uint16_t>((saved_ & ~kControlBits) | kDoublePrecision);
-    __asm__ __volatile__("fldcw %0" : : "m"(nearest) : "memory");
+    saved_ = x86::ReadX87ControlInOrder();
+    x86::WriteX87Control(static_cast<uint16_t>((saved_ & ~kControlBits) | kDoublePrecision));
   }
-  ~NearestRoundingScope() { __asm__ __volatile__("fldcw %0" : : "m"(saved_) : "memory"); }
+  ~NearestRoundingScope() { x86::WriteX87Control(saved_); }
   NearestRoundingScope(const NearestRoundingScope&) = delete;
   NearestRoundingScope& operator=(const NearestRoundingScope&) = delete;
 

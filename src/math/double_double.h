@@ -32,7 +32,7 @@ inline DoubleDouble ExactSum(double a, double b) {
 // exact (Dekker).
 inline DoubleDouble ExactProduct(double a, double b) {
   const double product = a * b;
-#if defined(__FMA__)
+#if defined(__FMA__) || defined(__ARM_FEATURE_FMA)
   return {product, std::fma(a, b, -product)};
 #else
   auto split = [](double v, double& high, double& low) {

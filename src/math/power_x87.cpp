@@ -2,11 +2,8 @@
 
 #include <cmath>
 
+#include "arch/x86.h"
 #include "fpu/precision_scope.h"
-
-#if !defined(__x86_64__) && !defined(__i386__)
-#error "math/power_x87.cpp is x87 code"
-#endif
 
 namespace vantrel {
 
@@ -28,14 +25,10 @@ double PowerX87(double x, double y) {
     const ExtendedPrecisionScope extended;
     const long double magnitude = extended.KeepInside(std::fabs(static_cast<long double>(x)));
     const long double exponent = extended.KeepInside(static_cast<long double>(y));
-    long double t;  // y·log2 |x|, |t| below 1076
-    __asm__("fyl2x" : "=t"(t) : "0"(magnitude), "u"(exponent) : "st(1)");
-    long double whole;  // t rounded to an integer (the default modes round to nearest)
-    __asm__("frndint" : "=t"(whole) : "0"(t));
-    const long double fraction = t - whole;  // exact, within ±1/2
-    long double fraction_power;              // 2^fraction - 1
-    __asm__("f2xm1" : "=t"(fraction_power) : "0"(fraction));
-    __asm__("fscale" : "=t"(power) : "0"(fraction_power + 1.0L), "u"(whole));
+    const long double t = x86::X87YTimesLog2X(exponent, magnitude);  // |t| below 1076
+    const long double whole = x86::X87RoundToInteger(t);  // the default modes: to nearest
+    const long double fraction = t - whole;                // exact, within ±1/2
+    power = x86::X87Scale(x86::X87TwoToTheMinusOne(fraction) + 1.0L, whole);
     power = extended.KeepInside(power);
   }
   const double rounded = static_cast<double>(power);

@@ -139,11 +139,11 @@ VANTREL_OUT_OF_LINE double FoldedAngleStep(const EvalContext& context, const Ste
   VANTREL_NEXT();
 #define VANTREL_RUN_Add(left_mode, right_mode) VANTREL_ARITHMETIC(left_mode, right_mode, Sum)
 #define VANTREL_RUN_Subtract(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, std::minus<>{})
+  VANTREL_ARITHMETIC(left_mode, right_mode, Difference)
 #define VANTREL_RUN_Multiply(left_mode, right_mode) \
   VANTREL_ARITHMETIC(left_mode, right_mode, Product)
 #define VANTREL_RUN_Divide(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, std::divides<>{})
+  VANTREL_ARITHMETIC(left_mode, right_mode, Quotient)
 #define VANTREL_RUN_Power(left_mode, right_mode)                          \
   {                                                                       \
     const double y = VANTREL_OPERAND(right_mode, right);                  \

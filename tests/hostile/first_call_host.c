@@ -21,6 +21,10 @@
 
 extern char** environ;
 
+#if !defined(VANTREL_EMULATOR)
+#define VANTREL_EMULATOR ""
+#endif
+
 #define STACK_BOUND (8 * 1024)
 #define THREAD_STACK (256 * 1024)
 #define PAINT 0xA5
@@ -134,7 +138,17 @@ int main(int argc, char** argv) {
   for (size_t shape = 0; shape < SHAPE_COUNT; ++shape) {
     char index[16];
     snprintf(index, sizeof index, "%zu", shape);
-    char* child_argv[] = {argv[0], index, NULL};
+    /* Under an emulator (a cross build's tests), the child runs under it too. */
+    char emulator[] = VANTREL_EMULATOR;
+    char* child_argv[16];
+    size_t words = 0;
+    for (char* word = strtok(emulator, " "); word && words < 13; word = strtok(NULL, " ")) {
+      child_argv[words++] = word;
+    }
+    const char* program = words ? child_argv[0] : "/proc/self/exe";
+    child_argv[words++] = argv[0];
+    child_argv[words++] = index;
+    child_argv[words] = NULL;
     /* The math errors' messages would only clutter the test's output. */
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -142,7 +156,7 @@ int main(int argc, char** argv) {
     fflush(stdout);
     pid_t child;
     int status = 0;
-    if (posix_spawn(&child, "/proc/self/exe", &actions, NULL, child_argv, environ) != 0 ||
+    if (posix_spawn(&child, program, &actions, NULL, child_argv, environ) != 0 ||
         waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       printf("%-22s over %d bytes, or failed\n", kShapes[shape].name, STACK_BOUND);
       ++failures;

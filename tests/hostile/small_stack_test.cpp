@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,6 +30,10 @@ namespace vantrel::testing {
 namespace {
 
 constexpr size_t kStackBound = 8 * 1024;
+// The small thread's stack: 32 KiB, or the least the system gives a thread where that is
+// more (128 KiB on 64-bit ARM, whose pages may be 64 KiB); the bound above is measured
+// on the painted stack whatever its size.
+const size_t kSmallStack = std::max<size_t>(32 * 1024, PTHREAD_STACK_MIN);
 
 // "x" is 2.5 and "p" the name "x"; "$deg" follows degrees. No arithmetic, no allocation.
 bool degrees = false;
@@ -142,7 +148,7 @@ class SmallStack : public ::testing::TestWithParam<Shape> {
 
 TEST_P(SmallStack, EvalRunsOnAThreadOf32KiB) {
   Call call{GetParam().text.c_str(), Integer(0), 0};
-  RunOnThread(call, 32 * 1024, false);
+  RunOnThread(call, kSmallStack, false);
   EXPECT_TRUE(SameResult(call.result, expected_));
 }
 
@@ -160,7 +166,7 @@ TEST_P(SmallStack, EvalTakesAtMost8KiB) {
 TEST_P(SmallStack, PreparedRunRunsOnAThreadOf32KiB) {
   if (!program_) GTEST_SKIP() << "a text that cannot be prepared";
   Call call{GetParam().text.c_str(), Integer(0), 0, program_};
-  RunOnThread(call, 32 * 1024, false);
+  RunOnThread(call, kSmallStack, false);
   EXPECT_TRUE(SameResult(call.result, expected_));
 }
 

@@ -71,18 +71,24 @@ std::string Exact(Random& random, int depth) {
     case 0: return Number(random);
     case 1: return random.Pick(kNames);
     case 2:
-    case 3:
-      return Exact(random, depth - 1) + Blank(random) + random.Pick(kExactBinary) +
-             Blank(random) + Exact(random, depth - 1);
+    case 3: {
+      // One draw a statement: the order of a sum's operands is the compiler's.
+      std::string text = Exact(random, depth - 1);
+      text += Blank(random);
+      text += random.Pick(kExactBinary);
+      text += Blank(random);
+      return text + Exact(random, depth - 1);
+    }
     case 4: {
       const std::string op = random.Pick(kExactUnary);
       const std::string operand = Bracketed(random, Exact(random, depth - 1));
       return op + (op.size() > 1 && random.OneIn(2) ? " " : "") + operand;
     }
     case 5: return Bracketed(random, Exact(random, depth - 1));
-    default:
-      return std::string(random.Pick(kNames)) + "=" +
-             Bracketed(random, Exact(random, depth - 1));
+    default: {
+      const std::string name = random.Pick(kNames);
+      return name + "=" + Bracketed(random, Exact(random, depth - 1));
+    }
   }
 }
 
@@ -90,9 +96,11 @@ std::string Exact(Random& random, int depth) {
 // results differ by at most the routines' own last-bit differences.
 std::string Platform(Random& random) {
   if (random.OneIn(4)) {
-    return Bracketed(random, Exact(random, 1)) + "^" + Bracketed(random, Exact(random, 1));
+    const std::string base = Bracketed(random, Exact(random, 1));
+    return base + "^" + Bracketed(random, Exact(random, 1));
   }
-  return std::string(random.Pick(kPlatformFunctions)) + Bracketed(random, Exact(random, 2));
+  const std::string function = random.Pick(kPlatformFunctions);
+  return function + Bracketed(random, Exact(random, 2));
 }
 
 // A valid expression damaged at one place, for the error codes and positions.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -28,7 +29,10 @@ namespace {
 constexpr int kTimeoutMs = 10000;
 
 std::vector<std::string> CommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{VANTREL_CALCULATOR};
+  std::vector<std::string> command;
+  std::istringstream emulator(VANTREL_EMULATOR);  // words; none outside a cross build
+  for (std::string word; emulator >> word;) command.push_back(word);
+  command.emplace_back(VANTREL_CALCULATOR);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
