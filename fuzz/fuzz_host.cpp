@@ -8,8 +8,10 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "support/float_state.h"
+#include "support/values.h"
 #include "vantrel.h"
 
 namespace vantrel::fuzz {
@@ -160,6 +162,18 @@ class ScriptedHost {
     }
     const Meaning meaning = MeaningOf(value);
     Record('A', assigned, &meaning);
+  }
+
+  // The next answer of the script, as lookup would give it for asked, without a call: the
+  // values bound to a program's names.
+  value_t Value(std::string_view asked) {
+    value_t answer = NextAnswer(asked);
+    if (IsName(answer)) {
+      const std::string text(answer.text, strnlen(answer.text, 7));
+      if (!IsTokenizerName(text)) answered_names.insert(text);
+    }
+    answers.insert(MeaningOf(answer));
+    return answer;
   }
 
   uint64_t calls = 0;
@@ -357,6 +371,149 @@ std::string CheckPrepared(const char* text, const Outcome& evaluated, const uint
   return failure;
 }
 
+// --- Runs with bound values -----------------------------------------------------------
+// The program's names answered by position from rows of values the script gives, every
+// other name by the scripted host: Eval row by row with a lookup that answers the bound
+// names, vantrel_run_row for each row, and vantrel_run_table over all of them must give the
+// same bytes, the same calls of the host (and exception) and the same flags.
+
+constexpr size_t kBoundRows = 5;
+
+struct BoundRows {
+  std::vector<std::string> names;
+  std::vector<vantrel_column_t> columns;
+  std::vector<std::vector<double>> reals;
+  std::vector<std::vector<int32_t>> integers;
+
+  value_t At(size_t i, size_t row) const {
+    switch (columns[i].kind) {
+      case VANTREL_COLUMN_REALS: return testing::Real(reals[i][row]);
+      case VANTREL_COLUMN_INTEGERS: return testing::Integer(integers[i][row]);
+      default: return columns[i].value;
+    }
+  }
+};
+
+// A column for each name: the script's value for row 0 decides its kind (reals, integers,
+// or that one value for every row); the later rows take reals and integers the script
+// gives in turn.
+BoundRows MakeBoundRows(const vantrel_program_t* program, ScriptedHost& script) {
+  BoundRows rows;
+  const char* const* names = nullptr;
+  const size_t count = vantrel_names(program, &names);
+  rows.reals.resize(count);
+  rows.integers.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    rows.names.emplace_back(names[i]);
+    const value_t first = script.Value(names[i]);
+    vantrel_column_t column{VANTREL_COLUMN_VALUE, 0, nullptr, first};
+    if (first.kind == VT_REAL || first.kind == VT_INT) {
+      for (size_t r = 0; r < kBoundRows; ++r) {
+        const value_t v = r == 0 ? first : script.Value(names[i]);
+        const bool number = v.kind == VT_REAL || v.kind == VT_INT;
+        if (first.kind == VT_REAL) rows.reals[i].push_back(number && v.kind == VT_REAL ? v.rval : kSpecialReals[r]);
+        else rows.integers[i].push_back(number && v.kind == VT_INT ? v.ival : int32_t(r));
+      }
+      column = first.kind == VT_REAL
+                   ? vantrel_column_t{VANTREL_COLUMN_REALS, kBoundRows, rows.reals[i].data(), first}
+                   : vantrel_column_t{VANTREL_COLUMN_INTEGERS, kBoundRows, rows.integers[i].data(), first};
+    }
+    rows.columns.push_back(column);
+  }
+  return rows;
+}
+
+thread_local const BoundRows* bound_rows = nullptr;
+thread_local size_t bound_row = 0;
+
+value_t VANTREL_CALLBACK BoundOrScriptedLookup(const char* name) {
+  for (size_t i = 0; i < bound_rows->names.size(); ++i) {
+    if (bound_rows->names[i] == name) return bound_rows->At(i, bound_row);
+  }
+  return current_host->Lookup(name);
+}
+
+enum class BoundWay { kEval, kRows, kTable };
+
+// values is the host that gave the rows' values: its answers count as the host's.
+Outcome RunBound(const char* text, const vantrel_program_t* program, const BoundRows& rows,
+                 const ScriptedHost& values, BoundWay way, const uint8_t* script,
+                 size_t script_size, std::vector<value_t>& results) {
+  ScriptedHost host(script, script_size);
+  host.answered_names = values.answered_names;
+  host.answers = values.answers;
+  ScriptedHost* const outer = current_host;
+  current_host = &host;
+  bound_rows = &rows;
+  Outcome outcome;
+  results.assign(kBoundRows, testing::Error('?', 0));
+  try {
+    testing::ClearExceptionFlags();
+    if (way == BoundWay::kTable) {
+      vantrel_run_table(program, rows.columns.data(), rows.columns.size(), results.data(),
+                        kBoundRows, ScriptedLookup, ScriptedAssign);
+    } else {
+      for (bound_row = 0; bound_row < kBoundRows; ++bound_row) {
+        if (way == BoundWay::kEval) {
+          results[bound_row] = Eval(text, BoundOrScriptedLookup, ScriptedAssign);
+        } else {
+          std::vector<value_t> row;
+          for (size_t i = 0; i < rows.columns.size(); ++i) row.push_back(rows.At(i, bound_row));
+          vantrel_run_row(program, row.data(), row.size(), ScriptedLookup, ScriptedAssign,
+                          &results[bound_row]);
+        }
+      }
+    }
+    outcome.flags = testing::ReadExceptionFlags();
+  } catch (const HostThrow& thrown) {
+    outcome.threw = true;
+    if (thrown.call != host.throw_at()) outcome.failure = "the host's exception came out changed";
+  } catch (...) {
+    outcome.failure = "an exception that the host never threw came out of a bound run";
+  }
+  current_host = outer;
+  bound_rows = nullptr;
+  if (outcome.failure.empty()) outcome.failure = host.failure;
+  outcome.calls = host.calls;
+  outcome.digest = host.digest;
+  return outcome;
+}
+
+std::string CheckBound(const char* text, const uint8_t* script, size_t script_size) {
+  vantrel_program_t* program = nullptr;
+  vantrel_prepare(text, &program);
+  if (!program) return "";
+  ScriptedHost values(script, script_size);
+  const BoundRows rows = MakeBoundRows(program, values);
+  std::vector<value_t> expected, got;
+  const Outcome evaluated =
+      RunBound(text, program, rows, values, BoundWay::kEval, script, script_size, expected);
+  std::string failure = evaluated.failure.empty() ? "" : "bound Eval: " + evaluated.failure;
+  for (const BoundWay way : {BoundWay::kRows, BoundWay::kTable}) {
+    if (!failure.empty()) break;
+    const char* const name = way == BoundWay::kRows ? "vantrel_run_row" : "vantrel_run_table";
+    const Outcome outcome = RunBound(text, program, rows, values, way, script, script_size, got);
+    if (!outcome.failure.empty()) {
+      failure = std::string(name) + ": " + outcome.failure;
+    } else if (outcome.threw != evaluated.threw || outcome.calls != evaluated.calls ||
+               outcome.digest != evaluated.digest) {
+      failure = std::string(name) + " made other callback calls than Eval with the values bound";
+    } else if (!outcome.threw) {
+      for (size_t r = 0; r < kBoundRows && failure.empty(); ++r) {
+        if (!SameBytes(got[r], expected[r])) {
+          failure = std::string(name) + " gave " + Hex(got[r]) + " in row " + std::to_string(r) +
+                    ", Eval " + Hex(expected[r]);
+        }
+      }
+      if (failure.empty() && outcome.flags != evaluated.flags) {
+        failure = std::string(name) + " left other exception flags than Eval";
+      }
+    }
+  }
+  vantrel_release(program);
+  return failure;
+}
+
 }  // namespace
 
 std::string CheckEvaluation(const uint8_t* data, size_t size) {
@@ -388,6 +545,9 @@ std::string CheckEvaluation(const uint8_t* data, size_t size) {
 
   if (std::string failure = CheckPrepared(text.get(), first, script, script_size);
       !failure.empty()) {
+    return failure;
+  }
+  if (std::string failure = CheckBound(text.get(), script, script_size); !failure.empty()) {
     return failure;
   }
 

@@ -14,7 +14,9 @@
 namespace vantrel::fuzz {
 
 // Runs the input twice through a scripted host, through the program prepared from its
-// text twice with the same script, and once with the built-in callbacks.
+// text twice with the same script, with the program's names bound to rows of values the
+// script gives (Eval, vantrel_run_row and vantrel_run_table), and once with the built-in
+// callbacks.
 // Returns an empty string when every check passes, otherwise what failed.
 std::string CheckEvaluation(const uint8_t* data, size_t size);
 

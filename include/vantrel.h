@@ -12,7 +12,8 @@
  * Every name is prefixed, VANTREL_ or vantrel_. The short names of the first version
  * (value_t, lookup_t, assign_t, VT_INT, VT_REAL, ...) are defined as well, unless the
  * host defines VANTREL_NO_SHORT_NAMES; on Windows only on request, see "Short names" at
- * the end. */
+ * the end. A prepared program also runs with its names bound to values by position, one
+ * row or a table of columns at once (vantrel_names, vantrel_run_row, vantrel_run_table). */
 #ifndef VANTREL_H
 #define VANTREL_H
 
@@ -190,6 +191,7 @@ typedef struct vantrel_math_message_t {
   const char* kind_name; /* "DOMAIN", "SING" or "OVERFLOW" */
   const char* routine;   /* the routine's name: "sqrt", "pow", "log", "log10", ... */
   const char* text;      /* "routine: KIND error", as standard error shows it, without a newline */
+  size_t row;            /* the row of vantrel_run_table whose evaluation made it; else 0 */
 } vantrel_math_message_t;
 
 /* Receives a report, with the context installed beside it. It may evaluate in turn (its
@@ -256,6 +258,68 @@ VANTREL_API vantrel_value_t vantrel_run(const vantrel_program_t* program, vantre
 
 /* Frees program; null is allowed. */
 VANTREL_API void vantrel_release(vantrel_program_t* program);
+
+#if defined(__cplusplus)
+}
+#endif
+
+/* --- Runs with bound values: a formula over the rows of a table ---
+ *
+ * A program's names are the distinct names its runs ask for, in the order Eval first asks
+ * for them and as the lookup receives them: lower case, at most six characters, and
+ * "$deg" where an angle function asks for it. A run with bound values answers names[i]
+ * with the i-th value itself, without a call, and gives exactly what vantrel_run gives
+ * with a lookup that answers so: the same 16 bytes, the same assign calls, the same
+ * math-error messages. Any other name (a later link of a name chain, when a value is a
+ * name) goes to lookup. */
+
+/* The kinds of a column. */
+#define VANTREL_COLUMN_REALS 1    /* data: const double[rows] */
+#define VANTREL_COLUMN_INTEGERS 2 /* data: const int32_t[rows], integers */
+#define VANTREL_COLUMN_VALUE 3    /* value stands for every row; data and rows unread */
+
+/* The values of one name, row by row. */
+typedef struct vantrel_column_t {
+  int kind;        /* one of the VANTREL_COLUMN_ kinds */
+  size_t rows;     /* how many rows data holds */
+  const void* data;
+  vantrel_value_t value;
+} vantrel_column_t;
+
+/* What vantrel_run_row and vantrel_run_table return. */
+#define VANTREL_RUN_DONE 0
+#define VANTREL_RUN_WRONG_COUNT 1  /* count is not the number of the program's names */
+#define VANTREL_RUN_BAD_COLUMN 2   /* a column of no known kind, or shorter than the results */
+
+#if defined(__cplusplus)
+extern "C" {
+#endif
+
+/* The program's names: their number, with *names (when names is not null) set to an array
+ * of that many NUL-terminated texts that live as long as the program. A null program has
+ * none. */
+VANTREL_API size_t vantrel_names(const vantrel_program_t* program, const char* const** names);
+
+/* Runs program with values[i] bound to its i-th name into *result. count must be the
+ * number of its names; otherwise returns VANTREL_RUN_WRONG_COUNT and writes nothing. A
+ * null program gives the error result of a null text, as vantrel_run. */
+VANTREL_API int vantrel_run_row(const vantrel_program_t* program, const vantrel_value_t* values,
+                                size_t count, vantrel_lookup_t lookup, vantrel_assign_t assign,
+                                vantrel_value_t* result);
+
+/* Runs program once for each of rows rows, with columns[i] bound to its i-th name, into
+ * results[0..rows): row r's result is what vantrel_run_row gives with row r's values.
+ * assign is called row by row in row order; the math-error messages come in row order,
+ * each row's in Eval's order, and carry their row (vantrel_math_message_t's row). Checks
+ * first: count must be the number of names (VANTREL_RUN_WRONG_COUNT), and every column of
+ * a known kind and, unless it is a VANTREL_COLUMN_VALUE, at least rows long
+ * (VANTREL_RUN_BAD_COLUMN); then nothing is written. Without the memory the run needs,
+ * every result is the out-of-memory error result. The same modes and threads as
+ * vantrel_run. */
+VANTREL_API int vantrel_run_table(const vantrel_program_t* program,
+                                  const vantrel_column_t* columns, size_t count,
+                                  vantrel_value_t* results, size_t rows,
+                                  vantrel_lookup_t lookup, vantrel_assign_t assign);
 
 #if defined(__cplusplus)
 }

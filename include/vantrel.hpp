@@ -7,7 +7,9 @@
 //  - vantrel::MessageScope, which collects the math-error messages of the evaluations in
 //    its lifetime (not with the 32-bit Windows DLL, VANTREL_EVAL_ONLY);
 //  - vantrel::Expression, a text prepared once and evaluated many times (on 32-bit
-//    Windows, whose DLL exports Eval alone, built on Eval).
+//    Windows, whose DLL exports Eval alone, built on Eval); where the library prepares
+//    texts, in C++20 also over a table: its names(), evaluate_row and evaluate_table
+//    with vantrel::Column.
 // Everything here is compiled into the host.
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -26,6 +30,11 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#if defined(__has_include)
+#if __has_include(<span>) && __cplusplus >= 202002L
+#include <span>  // the runs with bound values, in C++20
+#endif
+#endif
 
 #include "vantrel.h"
 
@@ -393,6 +402,7 @@ struct MathMessage {
   std::string kind_name;  // "DOMAIN", "SING" or "OVERFLOW"
   std::string routine;    // "sqrt", "pow", "log", "log10", ...
   std::string text;       // "sqrt: DOMAIN error"
+  std::size_t row = 0;    // the row of Expression::evaluate_table that made it; else 0
 };
 
 // For its lifetime, the math-error messages of the calling thread's evaluations are
@@ -410,7 +420,7 @@ class MessageScope {
  private:
   static void Collect(void* scope, const vantrel_math_message_t* message) {
     static_cast<MessageScope*>(scope)->messages_.push_back(
-        {message->kind, message->kind_name, message->routine, message->text});
+        {message->kind, message->kind_name, message->routine, message->text, message->row});
   }
 
   std::vector<MathMessage>& messages_;
@@ -538,6 +548,69 @@ class Variables {
 
 // --- Prepared expressions ---
 
+// The names of an Expression, as the lookup receives them: a range of std::string_view.
+class Names {
+ public:
+  class iterator {
+   public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::string_view;
+    using pointer = void;
+    using iterator_category = std::forward_iterator_tag;
+
+    iterator() = default;
+    explicit iterator(const char* const* at) : at_(at) {}
+    std::string_view operator*() const { return *at_; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      const iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const char* const* at_ = nullptr;
+  };
+
+  Names() = default;
+  Names(const char* const* texts, std::size_t size) : texts_(texts), size_(size) {}
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view operator[](std::size_t i) const { return texts_[i]; }
+  iterator begin() const { return iterator(texts_); }
+  iterator end() const { return iterator(texts_ + size_); }
+
+ private:
+  const char* const* texts_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+#if VANTREL_PREPARED_EXPORTS && defined(__cpp_lib_span)
+// The values of one name for Expression::evaluate_table, row by row: a column of reals,
+// of integers, or one Value that stands for every row. A column refers to the host's data,
+// which must outlive the call.
+class Column {
+ public:
+  Column(std::span<const double> reals)
+      : column_{VANTREL_COLUMN_REALS, reals.size(), reals.data(), vantrel_int(0)} {}
+  Column(std::span<const std::int32_t> integers)
+      : column_{VANTREL_COLUMN_INTEGERS, integers.size(), integers.data(), vantrel_int(0)} {}
+  Column(const Value& value) : column_{VANTREL_COLUMN_VALUE, 0, nullptr, value.record()} {}
+
+  const vantrel_column_t& column() const { return column_; }
+
+ private:
+  vantrel_column_t column_;
+};
+#endif
+
 namespace detail {
 
 #if VANTREL_PREPARED_EXPORTS
@@ -547,12 +620,14 @@ class PreparedText {
   explicit PreparedText(const char* text) : error_(vantrel_prepare(text, &program_)) {}
   PreparedText(PreparedText&& other) noexcept
       : program_(std::exchange(other.program_, nullptr)),
-        error_(std::exchange(other.error_, Absent())) {}
+        error_(std::exchange(other.error_, Absent())),
+        name_count_(std::exchange(other.name_count_, 0)) {}
   PreparedText& operator=(PreparedText&& other) noexcept {
     if (this != &other) {
       vantrel_release(program_);
       program_ = std::exchange(other.program_, nullptr);
       error_ = std::exchange(other.error_, Absent());
+      name_count_ = std::exchange(other.name_count_, 0);
     }
     return *this;
   }
@@ -566,11 +641,30 @@ class PreparedText {
     return vantrel_run(program_, lookup, assign);
   }
 
+  // The runs with bound values (Expression::names, evaluate_row, evaluate_table).
+  Names names() const {
+    const char* const* texts = nullptr;
+    const std::size_t count = vantrel_names(program_, &texts);
+    return Names(texts, count);
+  }
+  std::size_t name_count() const { return name_count_; }
+  vantrel_value_t RunRow(const vantrel_value_t* values, std::size_t count,
+                         vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    vantrel_value_t result;
+    vantrel_run_row(program_, values, count, lookup, assign, &result);
+    return result;
+  }
+  int RunTable(const vantrel_column_t* columns, std::size_t count, vantrel_value_t* results,
+               std::size_t rows, vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+    return vantrel_run_table(program_, columns, count, results, rows, lookup, assign);
+  }
+
  private:
   static vantrel_value_t Absent() { return vantrel_run(nullptr, nullptr, nullptr); }
 
   vantrel_program_t* program_ = nullptr;
   vantrel_value_t error_;
+  std::size_t name_count_ = vantrel_names(program_, nullptr);
 };
 #else
 // Where the library exports Eval alone (the 32-bit Windows DLL): the text is kept, checked
@@ -644,6 +738,13 @@ class Expression {
   // of a null text.
   Value error() const { return prepared_.error(); }
 
+#if VANTREL_PREPARED_EXPORTS
+  // The distinct names its evaluations ask for, in the order evaluate first asks for them
+  // and as the lookup receives them: lower case, at most six characters, "$deg" where an
+  // angle function asks for it. None for a text that could not be prepared.
+  Names names() const { return prepared_.names(); }
+#endif
+
   // Takes what vantrel::evaluate takes besides the text, and returns what it returns: for
   // a text that could not be prepared, error(), with no callable called.
   template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
@@ -667,7 +768,132 @@ class Expression {
   }
 #endif
 
+#if VANTREL_PREPARED_EXPORTS && defined(__cpp_lib_span)
+  // Evaluates with values bound to names(), values[i] to names()[i]: exactly what
+  // evaluate(lookup, assign) gives with a lookup that answers names()[i] with values[i]
+  // and passes any other name (a later link of a name chain) to lookup, without a call for
+  // the names. Throws std::invalid_argument unless there is one value for each name.
+  template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
+  Value evaluate_row(std::span<const Value> values, Lookup&& lookup = nullptr,
+                     Assign&& assign = nullptr) const {
+    CheckCount(values.size());
+    if (!prepared_.ok()) return prepared_.error();
+    const detail::PreparedText& prepared = prepared_;
+    if constexpr (std::is_null_pointer_v<std::remove_cv_t<std::remove_reference_t<Lookup>>> &&
+                  std::is_null_pointer_v<std::remove_cv_t<std::remove_reference_t<Assign>>>) {
+      // No callables to put in place.
+      return prepared.RunRow(Records(values.data()), values.size(), nullptr, nullptr);
+    }
+    return detail::EvaluateWith(
+        [&prepared, values](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
+          return prepared.RunRow(Records(values.data()), values.size(), plain_lookup,
+                                 plain_assign);
+        },
+        std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+
+  template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
+  Value evaluate_row(std::initializer_list<Value> values, Lookup&& lookup = nullptr,
+                     Assign&& assign = nullptr) const {
+    return evaluate_row(std::span<const Value>(values.begin(), values.size()),
+                        std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+
+#if !defined(VANTREL_EVAL_ONLY)
+  // As evaluate_row(values, lookup, assign), with the math-error messages appended to
+  // messages instead of shown.
+  template <class Lookup, class Assign>
+  Value evaluate_row(std::span<const Value> values, Lookup&& lookup, Assign&& assign,
+                     std::vector<MathMessage>& messages) const {
+    const MessageScope scope(messages);
+    return evaluate_row(values, std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+
+  template <class Lookup, class Assign>
+  Value evaluate_row(std::initializer_list<Value> values, Lookup&& lookup, Assign&& assign,
+                     std::vector<MathMessage>& messages) const {
+    return evaluate_row(std::span<const Value>(values.begin(), values.size()),
+                        std::forward<Lookup>(lookup), std::forward<Assign>(assign), messages);
+  }
+
+#endif
+
+  // Evaluates every row of a table: columns[i] holds the values of names()[i], and row r's
+  // result, results[r], is what evaluate_row gives with row r's values. assign is called
+  // row by row in row order, and math-error messages come in row order. Throws
+  // std::invalid_argument unless there is one column for each name and every column of
+  // reals or integers has at least results.size() rows; nothing is written then. Without
+  // the memory the run needs, every result is the out-of-memory error result.
+  template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
+  void evaluate_table(std::span<const Column> columns, std::span<Value> results,
+                      Lookup&& lookup = nullptr, Assign&& assign = nullptr) const {
+    CheckCount(columns.size());
+    if (!prepared_.ok()) {
+      for (Value& result : results) result = prepared_.error();
+      return;
+    }
+    static_assert(sizeof(Column) == sizeof(vantrel_column_t));
+    const detail::PreparedText& prepared = prepared_;
+    int status = VANTREL_RUN_DONE;
+    detail::EvaluateWith(
+        [&prepared, columns, results, &status](vantrel_lookup_t plain_lookup,
+                                               vantrel_assign_t plain_assign) {
+          status = prepared.RunTable(reinterpret_cast<const vantrel_column_t*>(columns.data()),
+                                     columns.size(),
+                                     reinterpret_cast<vantrel_value_t*>(results.data()),
+                                     results.size(), plain_lookup, plain_assign);
+          return vantrel_int(0);
+        },
+        std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+    if (status == VANTREL_RUN_BAD_COLUMN) {
+      throw std::invalid_argument("vantrel::Expression::evaluate_table: a column is shorter "
+                                  "than the results");
+    }
+  }
+
+  template <class Lookup = std::nullptr_t, class Assign = std::nullptr_t>
+  void evaluate_table(std::initializer_list<Column> columns, std::span<Value> results,
+                      Lookup&& lookup = nullptr, Assign&& assign = nullptr) const {
+    evaluate_table(std::span<const Column>(columns.begin(), columns.size()), results,
+                   std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+
+#if !defined(VANTREL_EVAL_ONLY)
+  // As evaluate_table(columns, results, lookup, assign), with the math-error messages
+  // appended to messages instead of shown, each with its row.
+  template <class Lookup, class Assign>
+  void evaluate_table(std::span<const Column> columns, std::span<Value> results,
+                      Lookup&& lookup, Assign&& assign,
+                      std::vector<MathMessage>& messages) const {
+    const MessageScope scope(messages);
+    evaluate_table(columns, results, std::forward<Lookup>(lookup), std::forward<Assign>(assign));
+  }
+
+  template <class Lookup, class Assign>
+  void evaluate_table(std::initializer_list<Column> columns, std::span<Value> results,
+                      Lookup&& lookup, Assign&& assign,
+                      std::vector<MathMessage>& messages) const {
+    evaluate_table(std::span<const Column>(columns.begin(), columns.size()), results,
+                   std::forward<Lookup>(lookup), std::forward<Assign>(assign), messages);
+  }
+#endif
+#endif
+
  private:
+#if VANTREL_PREPARED_EXPORTS
+  void CheckCount(std::size_t count) const {
+    if (count != prepared_.name_count()) {
+      throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) +
+                                  " values for " + std::to_string(prepared_.name_count()) + " names");
+    }
+  }
+
+  static const vantrel_value_t* Records(const Value* values) {
+    static_assert(sizeof(Value) == sizeof(vantrel_value_t));
+    return reinterpret_cast<const vantrel_value_t*>(values);
+  }
+#endif
+
   detail::PreparedText prepared_;
 };
 

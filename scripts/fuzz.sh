@@ -14,7 +14,7 @@ regressions=$root/fuzz/regressions
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${FUZZ_JOBS:-$(nproc)}"
 
 # What the fuzzer learns stays in the build tree; the committed seeds stay as they are.
 mkdir -p "$build/corpus" "$regressions"

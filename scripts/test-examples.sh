@@ -196,7 +196,7 @@ else
 fi
 
 step "the examples, through find_package(vantrel CONFIG)"
-for host in c_host cpp_host table_host; do
+for host in c_host cpp_host table_host csv_host; do
   configure_and_build "$repo/examples/$host" "$work/$host" "-DCMAKE_PREFIX_PATH=$prefix"
 done
 run_c_host "$work/c_host/c_host"
@@ -209,6 +209,12 @@ printf 'pencils: 120\npaper: 15\nink: 4\nstapler: 2\ntotal: 141\n' >"$work/table
 expect_output "$work/table_host_q.expected" 0 "$work/table_host/table_host" "quantity"
 printf 'price *\n       ^ operand expected\n' >"$work/table_host_error.expected"
 expect_output "$work/table_host_error.expected" 1 "$work/table_host/table_host" "price *"
+# A formula over the rows of a CSV file in one call, each column bound to its name.
+printf '37.8\n63\n48.45\n19.8\nsum: 169.05\n' >"$work/csv_host.expected"
+expect_output "$work/csv_host.expected" 0 "$work/csv_host/csv_host" "$repo/examples/csv_host/orders.csv"
+printf '120\n15\n4\n2\nsum: 141\n' >"$work/csv_host_q.expected"
+expect_output "$work/csv_host_q.expected" 0 "$work/csv_host/csv_host" \
+  "$repo/examples/csv_host/orders.csv" "Quantity"
 ldd "$work/c_host/c_host" | grep -q "$libdir/libvantrel.so.${version%%.*}" ||
   fail "c_host does not load the installed shared library"
 

@@ -105,15 +105,7 @@ Outcome Prepared(const std::string& text, Fixture fixture) {
   return runs[0];
 }
 
-std::string Hex(const value_t& v) {
-  std::string out;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
-  for (size_t i = 0; i < sizeof v; ++i) {
-    out += "0123456789abcdef"[bytes[i] >> 4];
-    out += "0123456789abcdef"[bytes[i] & 15];
-  }
-  return out;
-}
+std::string Hex(const value_t& v) { return HexOf(v); }
 
 // Both units' flags as "x87 0x.. sse 0x..".
 std::string Flags(uint16_t flags) {

@@ -2,11 +2,17 @@
 // assignments go nowhere.
 #pragma once
 
+#include "value/context.h"
 #include "vantrel.h"
 
 namespace vantrel {
 
 value_t VANTREL_CALLBACK DefaultLookup(const char* name);
 void VANTREL_CALLBACK DefaultAssign(const char* name, value_t value);
+
+// The host's callbacks, the defaults in place of null ones.
+inline EvalContext ContextOf(lookup_t lookup, assign_t assign) {
+  return {lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
+}
 
 }  // namespace vantrel

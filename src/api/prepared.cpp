@@ -44,10 +44,6 @@ extern "C" VANTREL_API vantrel_value_t vantrel_prepare(const char* expression,
 
 namespace {
 
-vantrel::EvalContext ContextOf(vantrel_lookup_t lookup, vantrel_assign_t assign) {
-  return {lookup ? lookup : vantrel::DefaultLookup, assign ? assign : vantrel::DefaultAssign};
-}
-
 // Out of line, so that every way's record reaches vantrel_run as two words in registers.
 VANTREL_OUT_OF_LINE vantrel::RecordHalves Run(const vantrel_program_t* program,
                                               vantrel_lookup_t lookup, vantrel_assign_t assign) {
@@ -57,10 +53,10 @@ VANTREL_OUT_OF_LINE vantrel::RecordHalves Run(const vantrel_program_t* program,
   // or an error), so the modes it would run in do not matter: reading the control words
   // would be most of its cost.
   if (!prepared.has_steps()) {
-    return vantrel::ResultWithoutSteps(ContextOf(lookup, assign), prepared);
+    return vantrel::ResultWithoutSteps(vantrel::ContextOf(lookup, assign), prepared);
   }
   const auto run = [&prepared](vantrel_lookup_t l, vantrel_assign_t a) {
-    return vantrel::RunProgram(ContextOf(l, a), prepared);
+    return vantrel::RunProgram(vantrel::ContextOf(l, a), prepared);
   };
   return vantrel::RunInDefaultModes(run, lookup, assign);
 }

@@ -4,6 +4,11 @@
 // depends on the operating system.
 #pragma once
 
+#include <emmintrin.h>
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
 #include <cstdint>
 
 namespace vantrel::x86 {
@@ -125,6 +130,31 @@ inline double ProductKeepingRightNaN(double a, double b) {
 }
 #endif
 
+// The same for two doubles at once, a pair in each register (the rows of a table).
+inline __m128d PairSumKeepingRightNaN(__m128d a, __m128d b) {
+  __m128d sum;
+  __asm__("movapd %1, %0\n\taddpd %2, %0" : "=&x"(sum) : "x"(b), "x"(a));
+  return sum;
+}
+inline __m128d PairProductKeepingRightNaN(__m128d a, __m128d b) {
+  __m128d product;
+  __asm__("movapd %1, %0\n\tmulpd %2, %0" : "=&x"(product) : "x"(b), "x"(a));
+  return product;
+}
+
+#if defined(__AVX__)
+// And for four doubles at once, in a file compiled for AVX alone.
+inline __m256d QuadSumKeepingRightNaN(__m256d a, __m256d b) {
+  __m256d sum;
+  __asm__("vaddpd %2, %1, %0" : "=x"(sum) : "x"(b), "x"(a));
+  return sum;
+}
+inline __m256d QuadProductKeepingRightNaN(__m256d a, __m256d b) {
+  __m256d product;
+  __asm__("vmulpd %2, %1, %0" : "=x"(product) : "x"(b), "x"(a));
+  return product;
+}
+#endif
 
 // The x87 unit's steps of a power 2^(y·log2 x), in the unit's precision (the 64-bit
 // Windows DLL's pow, math/power_x87.cpp): y·log2 x for x > 0, t rounded to an integer in

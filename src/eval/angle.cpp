@@ -30,12 +30,12 @@ double ExtendedProducts(double x, double a, long double, Extended b) {
 // Both products in this order, each rounded to 64 bits, and the result rounded once more.
 double AngleInRadians(const EvalContext& context, double x) {
   if (!DegreeMode(context)) return x;
-  return ExtendedProducts(x, kPi, kOneOver180, kOneOver180Extended);
+  return DegreesToRadians(x);
 }
 
 double AngleOut(const EvalContext& context, double radians) {
   if (!DegreeMode(context)) return radians;
-  return ExtendedProducts(radians, 180.0, kOneOverPi, kOneOverPiExtended);
+  return RadiansToDegrees(radians);
 }
 
 }  // namespace vantrel

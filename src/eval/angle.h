@@ -34,4 +34,13 @@ inline constexpr Extended kOneOverPiExtended{false, -65, 0xA2F9836E4E4416F4};
 // to the same double.
 double ExtendedProducts(double x, double a, long double b, Extended b_extended);
 
+// The conversions of degree mode without its lookup: an angle in degrees to radians, and
+// back, as AngleInRadians and AngleOut make them in degree mode.
+inline double DegreesToRadians(double x) {
+  return ExtendedProducts(x, kPi, kOneOver180, kOneOver180Extended);
+}
+inline double RadiansToDegrees(double radians) {
+  return ExtendedProducts(radians, 180.0, kOneOverPi, kOneOverPiExtended);
+}
+
 }  // namespace vantrel

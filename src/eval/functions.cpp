@@ -169,4 +169,40 @@ template bool ApplyUnary<Path::kProgram>(const EvalContext&, Op, const value_t&,
 template double AngleFunction<Path::kProgram>(const EvalContext&, Op, double);
 template double PlainFunction<Path::kProgram>(Op, double);
 
+void FunctionOverRows(Op op, bool degrees, const double* x, double* out, size_t n) {
+  const FunctionInfo& info = FunctionInfoOf(op);
+  if (info.angle == Angle::kArgument) {
+    for (size_t i = 0; i < n; ++i) {
+      out[i] = Trigonometric(op, degrees ? DegreesToRadians(x[i]) : x[i], info.routine);
+    }
+  } else if (info.angle == Angle::kResult) {
+    for (size_t i = 0; i < n; ++i) {
+      const double radians = InverseTrigonometric(op, x[i], info.routine);
+      out[i] = degrees ? RadiansToDegrees(radians) : radians;
+    }
+  } else {
+    // One instance of the switch for each op, each a loop of its own.
+    switch (op) {
+#define VANTREL_OVER_ROWS(function) \
+  case Op::function:                \
+    for (size_t i = 0; i < n; ++i) out[i] = ApplyPlainFunction<Path::kProgram>(Op::function, x[i]); \
+    break;
+      VANTREL_OVER_ROWS(kSqrt)
+      VANTREL_OVER_ROWS(kCurt)
+      VANTREL_OVER_ROWS(kSinh)
+      VANTREL_OVER_ROWS(kCosh)
+      VANTREL_OVER_ROWS(kTanh)
+      VANTREL_OVER_ROWS(kExp)
+      VANTREL_OVER_ROWS(kLn)
+      VANTREL_OVER_ROWS(kLog)
+      VANTREL_OVER_ROWS(kAbs)
+      VANTREL_OVER_ROWS(kInt)
+#undef VANTREL_OVER_ROWS
+      default:
+        for (size_t i = 0; i < n; ++i) out[i] = ApplyPlainFunction<Path::kProgram>(op, x[i]);
+        break;
+    }
+  }
+}
+
 }  // namespace vantrel

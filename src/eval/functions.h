@@ -1,6 +1,8 @@
 // The unary branches: the unary minus and the 18 built-in functions.
 #pragma once
 
+#include <cstddef>
+
 #include "value/context.h"
 #include "value/operation.h"
 #include "value/path.h"
@@ -24,5 +26,10 @@ template <Path path>
 double AngleFunction(const EvalContext& context, Op op, double x);
 template <Path path>
 double PlainFunction(Op op, double x);
+
+// Any function but fix of each of x[0..n) into out, "$deg" answered for all of them
+// (degrees or not): what AngleFunction and PlainFunction give for each,
+// with the same messages, for a run over the rows of a table.
+void FunctionOverRows(Op op, bool degrees, const double* x, double* out, size_t n);
 
 }  // namespace vantrel

@@ -10,12 +10,19 @@ namespace {
 
 // Initial-exec: reserved with the thread, so that no report has to allocate it.
 VANTREL_RESERVED_WITH_THREAD thread_local vantrel_message_channel_t channel = {nullptr, nullptr};
+VANTREL_RESERVED_WITH_THREAD thread_local size_t message_row = 0;
 
 }  // namespace
 
 vantrel_message_channel_t SetMessageChannel(vantrel_message_channel_t replacement) {
   const vantrel_message_channel_t previous = channel;
   channel = replacement;
+  return previous;
+}
+
+size_t SetMessageRow(size_t row) {
+  const size_t previous = message_row;
+  message_row = row;
   return previous;
 }
 
@@ -26,7 +33,7 @@ void ShowMathErrorMessage(const MathMessage& message) {
     WriteLineToStandardError(message.text);
     return;
   }
-  SendToHandler(current, message);
+  SendToHandler(current, message, message_row);
 }
 
 }  // namespace vantrel

@@ -12,10 +12,12 @@ namespace vantrel {
 
 namespace {
 
-// The channel's two halves, each in a slot of the thread's own: nothing is allocated.
+// The channel's two halves and the row of a table run, each in a slot of the thread's
+// own: nothing is allocated.
 struct ChannelSlots {
   TlsSlot handler;
   TlsSlot context;
+  TlsSlot row;
 };
 
 ChannelSlots& Slots() {
@@ -41,6 +43,14 @@ vantrel_message_channel_t SetMessageChannel(vantrel_message_channel_t replacemen
   return previous;
 }
 
+// Without a system slot left the row stays 0.
+size_t SetMessageRow(size_t row) {
+  TlsSlot& slot = Slots().row;
+  const size_t previous = reinterpret_cast<size_t>(slot.Get());
+  slot.Set(reinterpret_cast<void*>(row));
+  return previous;
+}
+
 void ShowMathErrorMessage(const MathMessage& message) {
   // A copy: the handler may install another channel, or evaluate in turn.
   const vantrel_message_channel_t current = CurrentChannel();
@@ -48,7 +58,7 @@ void ShowMathErrorMessage(const MathMessage& message) {
     ShowErrorBox(message.text);
     return;
   }
-  SendToHandler(current, message);
+  SendToHandler(current, message, reinterpret_cast<size_t>(Slots().row.Get()));
 }
 
 }  // namespace vantrel

@@ -1,5 +1,9 @@
 #include "eval/operators.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -125,6 +129,81 @@ double PowerToSmallWholeExponent(double x, unsigned n) {
   const double y = n;
   if (std::isnormal(x) && PowerMagnitudeBound(x, y) <= 500.0) [[likely]] return WholePower(x, n);
   return Power<Path::kProgram>(x, y);
+}
+
+namespace {
+
+// Whether x is a positive normal number, read from its bits (a comparison would raise the
+// denormal flag for a subnormal, where the rules raise it only in their own order).
+bool IsPositiveNormal(double x) {
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  return (bits >> 52) != 0 && (bits >> 52) < 0x7FF;
+}
+
+// ApplyPower where x and y are positive normal numbers: the rules' tests of x and y (which
+// raise no flag for such numbers) left out, the others made in their order, so that the
+// result and the flags are the rules'. A whole y goes through the rules whole.
+VANTREL_ALWAYS_INLINE double PowerOfPositiveNormals(double x, double y) {
+  const bool whole = y >= 1.0 && y <= kMostMultipliedPower && static_cast<unsigned>(y) == y;
+  if (!whole && FarFromPowerLimit(x, y)) return PowRoutine(x, y);
+  return ApplyPower<Path::kProgram>(x, y);
+}
+
+}  // namespace
+
+void PowerOverRows(const double* x, size_t x_step, const double* y, size_t y_step, double* out,
+                   size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const double base = x[i * x_step], exponent = y[i * y_step];
+    out[i] = IsPositiveNormal(base) && IsPositiveNormal(exponent)
+                 ? PowerOfPositiveNormals(base, exponent)
+                 : ApplyPower<Path::kProgram>(base, exponent);
+  }
+}
+
+namespace {
+
+// PowerToSmallWholeExponent's test for WholePower, on the bits alone: a normal x whose
+// PowerMagnitudeBound(x, n) is at most 500, n × (|e| + 1) <= 500 for the exponent e (both
+// factors whole, the product exact), so |e| <= 500 / n - 1, within the normal exponents.
+struct WholePowerTest {
+  explicit WholePowerTest(unsigned n) : span(2 * (500 / n - 1)), lowest(1023 - (500 / n - 1)) {}
+  bool Takes(double x) const {
+    const auto field = unsigned((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF);
+    return field - lowest <= span;
+  }
+  unsigned span, lowest;
+};
+
+}  // namespace
+
+void WholePowerOverRows(const double* x, unsigned exponent, double* out, size_t n) {
+  const WholePowerTest test(exponent);
+  unsigned refused = 0;
+  for (size_t i = 0; i < n; ++i) refused |= !test.Takes(x[i]);
+  const bool every_row = refused == 0;
+#if defined(VANTREL_WHOLE_POWER_WITH_FMA) && !defined(__FMA__)
+  if (every_row && exponent > 2 && kProcessorHasFma) {
+    WholePowersWithFma(x, exponent, out, n);
+    return;
+  }
+#endif
+  if (every_row && exponent == 2) {
+    // The square, WholePower's one product, two rows an instruction.
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2) {
+      const __m128d v = _mm_loadu_pd(x + i);
+      _mm_storeu_pd(out + i, _mm_mul_pd(v, v));
+    }
+#endif
+    for (; i < n; ++i) out[i] = x[i] * x[i];
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = test.Takes(x[i]) ? WholePower(x[i], exponent)
+                              : PowerToSmallWholeExponent(x[i], exponent);
+  }
 }
 
 double Remainder(double x, double y) {

@@ -1,6 +1,8 @@
 // The binary branches: + - * / ^ % \ and the assignment =.
 #pragma once
 
+#include <cstddef>
+
 #include "fpu/environment.h"
 #include "value/context.h"
 #include "value/operation.h"
@@ -25,6 +27,14 @@ bool ApplyBinary(const EvalContext& context, Op op, const value_t& left, const v
 // inlined) and for the steps of a prepared program (Path::kProgram).
 template <Path path>
 double Power(double x, double y);
+
+// For a run over the rows of a table: the power of x[i * x_step] to y[i * y_step] (a step
+// of 0 for one operand of every row) into out[i], and x[i] to a small whole exponent, for
+// each of n rows: what Power<Path::kProgram> and PowerToSmallWholeExponent give for each,
+// with the same messages and flags.
+void PowerOverRows(const double* x, size_t x_step, const double* y, size_t y_step, double* out,
+                   size_t n);
+void WholePowerOverRows(const double* x, unsigned exponent, double* out, size_t n);
 
 // The remainder rules, exposed for their own tests.
 double Remainder(double x, double y);

@@ -92,4 +92,14 @@ inline double Difference(double a, double b) { return a - b; }
 inline double Product(double a, double b) { return x86::ProductKeepingRightNaN(a, b); }
 inline double Quotient(double a, double b) { return a / b; }
 
+// Sum and Product of two pairs at once, each pair's NaN as Sum and Product give it (the
+// rows of a table, two an instruction).
+inline __m128d PairSum(__m128d a, __m128d b) { return x86::PairSumKeepingRightNaN(a, b); }
+inline __m128d PairProduct(__m128d a, __m128d b) { return x86::PairProductKeepingRightNaN(a, b); }
+#if defined(__AVX__)
+// Four at once, for a file compiled for AVX alone (math/rows_avx.cpp).
+inline __m256d QuadSum(__m256d a, __m256d b) { return x86::QuadSumKeepingRightNaN(a, b); }
+inline __m256d QuadProduct(__m256d a, __m256d b) { return x86::QuadProductKeepingRightNaN(a, b); }
+#endif
+
 }  // namespace vantrel

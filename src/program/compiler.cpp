@@ -12,12 +12,13 @@
 
 #include "base/attributes.h"
 #include "eval/functions.h"
-#include "eval/message_channel.h"
 #include "eval/operators.h"
 #include "fpu/exception_flags.h"
 #include "math/whole_power.h"
 #include "parse/converter.h"
+#include "program/names.h"
 #include "program/program.h"
+#include "program/trial.h"
 #include "value/record.h"
 #include "value/token_buffer.h"
 
@@ -57,27 +58,6 @@ bool GivesReal(Op op) {
 // only the math-error messages and the exception flags are left to keep. An operation
 // that shows a message stays a step of the run; the flags of one that is done here are
 // recorded and raised by the run at its place, before any later lookup could see them.
-
-// A trial's message channel: it notes a message instead of showing it.
-void NoteMessage(void* shown, const vantrel_math_message_t*) { *static_cast<bool*>(shown) = true; }
-
-// One trial of an operation: its messages noted, its flags recorded, and the host's
-// channel and flags as they were afterwards.
-class Trial {
- public:
-  Trial() : host_channel_(SetMessageChannel({NoteMessage, &shown_})) {}
-  ~Trial() { SetMessageChannel(host_channel_); }
-  Trial(const Trial&) = delete;
-  Trial& operator=(const Trial&) = delete;
-
-  bool shown() const { return shown_; }
-  FlagRecording& recording() { return recording_; }
-
- private:
-  bool shown_ = false;
-  const vantrel_message_channel_t host_channel_;
-  FlagRecording recording_;
-};
 
 // The lookup of an angle function's trial, which answers "$deg" with the unit tried and
 // takes the flags raised before it. The lookup has no context of its own, so it finds
@@ -397,11 +377,18 @@ Program* Program::Prepare(const char* text, CompileException& error) {
     return nullptr;
   }
   ProgramBuilder::Build(*program, buffer.output(), entries, operands.get(), reading);
+  program->names_ = NameTable::Make(*program);
+  if (!program->names_) {
+    Release(program);
+    error = ErrorAt(error_code::kOutOfMemory, text + std::strlen(text), text);
+    return nullptr;
+  }
   return program;
 }
 
 void Program::Release(Program* program) {
   if (!program) return;
+  NameTable::Release(program->names_);
   program->~Program();
   ::operator delete(program);
 }

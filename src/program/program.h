@@ -19,6 +19,8 @@ namespace vantrel {
 
 // The steps, one kEnd step after them, then the records, in one block of memory that the
 // program owns.
+struct NameTable;  // program/names.h
+
 class Program {
  public:
   // Reads text into a new program. Null, with error set, when text is no valid expression
@@ -37,12 +39,15 @@ class Program {
   uint32_t result() const { return result_; }
   // The code of the error with which the run ends after its steps ('A' or 'B'), or 0.
   uint8_t failure() const { return failure_; }
+  // The names its runs ask for, in the order Eval first asks for them (program/names.h).
+  const NameTable& names() const { return *names_; }
 
  private:
   friend class ProgramBuilder;
   Program() = default;
 
   Step* steps_ = nullptr;
+  NameTable* names_ = nullptr;
   value_t* records_ = nullptr;
   uint32_t step_count_ = 0;
   uint32_t real_slots_ = 0;

@@ -127,41 +127,25 @@ VANTREL_OUT_OF_LINE double FoldedAngleStep(const EvalContext& context, const Ste
 
 // The handlers of each family of steps (VANTREL_STEP_FAMILIES in program/steps.h), one for
 // each of its codes: VANTREL_RUN_<name>(left mode, right mode) computes the step and jumps
-// to the next step's handler. + - * / as Arithmetic in eval/operators.cpp (left converted
-// before right), ^ as ApplyBinary (the exponent first).
+// to the next step's handler; the families of reals as steps.h computes them.
 #define VANTREL_OPERAND(mode, offset) \
   RealOperand<Mode(mode)>(context, places, accumulator, step->offset)
-#define VANTREL_ARITHMETIC(left_mode, right_mode, operation)    \
-  {                                                             \
-    const double a = VANTREL_OPERAND(left_mode, left);          \
-    put_real(operation(a, VANTREL_OPERAND(right_mode, right))); \
-  }                                                             \
+#define VANTREL_PUT_REAL(real) put_real(real);
+#define VANTREL_REAL(name, left_mode, right_mode)                                     \
+  VANTREL_REAL_STEP_##name(VANTREL_OPERAND, VANTREL_PUT_REAL, left_mode, right_mode) \
   VANTREL_NEXT();
-#define VANTREL_RUN_Add(left_mode, right_mode) VANTREL_ARITHMETIC(left_mode, right_mode, Sum)
-#define VANTREL_RUN_Subtract(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, Difference)
-#define VANTREL_RUN_Multiply(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, Product)
-#define VANTREL_RUN_Divide(left_mode, right_mode) \
-  VANTREL_ARITHMETIC(left_mode, right_mode, Quotient)
-#define VANTREL_RUN_Power(left_mode, right_mode)                          \
-  {                                                                       \
-    const double y = VANTREL_OPERAND(right_mode, right);                  \
-    put_real(Power<Path::kProgram>(VANTREL_OPERAND(left_mode, left), y)); \
-  }                                                                       \
-  VANTREL_NEXT();
-#define VANTREL_RUN_Negate(left_mode, right_mode) \
-  put_real(-VANTREL_OPERAND(right_mode, right));  \
-  VANTREL_NEXT();
+#define VANTREL_RUN_Add(left_mode, right_mode) VANTREL_REAL(Add, left_mode, right_mode)
+#define VANTREL_RUN_Subtract(left_mode, right_mode) VANTREL_REAL(Subtract, left_mode, right_mode)
+#define VANTREL_RUN_Multiply(left_mode, right_mode) VANTREL_REAL(Multiply, left_mode, right_mode)
+#define VANTREL_RUN_Divide(left_mode, right_mode) VANTREL_REAL(Divide, left_mode, right_mode)
+#define VANTREL_RUN_Power(left_mode, right_mode) VANTREL_REAL(Power, left_mode, right_mode)
+#define VANTREL_RUN_Negate(left_mode, right_mode) VANTREL_REAL(Negate, left_mode, right_mode)
 #define VANTREL_RUN_AngleFunction(left_mode, right_mode)                                          \
   put_real(AngleFunction<Path::kProgram>(context, step->op, VANTREL_OPERAND(right_mode, right))); \
   VANTREL_NEXT();
-#define VANTREL_RUN_PlainFunction(left_mode, right_mode)                                 \
-  put_real(PlainFunction<Path::kProgram>(step->op, VANTREL_OPERAND(right_mode, right))); \
-  VANTREL_NEXT();
-#define VANTREL_RUN_WholePower(left_mode, right_mode)                                 \
-  put_real(PowerToSmallWholeExponent(VANTREL_OPERAND(left_mode, left), step->right)); \
-  VANTREL_NEXT();
+#define VANTREL_RUN_PlainFunction(left_mode, right_mode) \
+  VANTREL_REAL(PlainFunction, left_mode, right_mode)
+#define VANTREL_RUN_WholePower(left_mode, right_mode) VANTREL_REAL(WholePower, left_mode, right_mode)
 #define VANTREL_RUN_UnaryToReal(left_mode, right_mode)           \
   put_real(UnaryStep(context, *step, places, accumulator).rval); \
   VANTREL_NEXT();
@@ -250,7 +234,8 @@ finished:
 #pragma GCC diagnostic pop
 
 #undef VANTREL_OPERAND
-#undef VANTREL_ARITHMETIC
+#undef VANTREL_PUT_REAL
+#undef VANTREL_REAL
 #undef VANTREL_RUN_Add
 #undef VANTREL_RUN_Subtract
 #undef VANTREL_RUN_Multiply

@@ -165,6 +165,35 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
   EACH(name, 12, 3, 0) EACH(name, 13, 3, 1) EACH(name, 14, 3, 2) EACH(name, 15, 3, 3)
 // clang-format on
 
+// The families of reals of a real or two as every run of steps computes them, given
+// OPERAND(mode, field), which reads an operand of the step, and PUT(real), which keeps the
+// result: + - * / as Arithmetic in eval/operators.cpp (left converted before right, by
+// fpu's Sum, Difference, Product and Quotient), ^ as ApplyBinary (the exponent first).
+// Expanded where step is the step, with eval/operators.h and eval/functions.h in.
+#define VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, operation) \
+  {                                                                                 \
+    const double a = OPERAND(left_mode, left);                                      \
+    PUT(operation(a, OPERAND(right_mode, right)));                                  \
+  }
+#define VANTREL_REAL_STEP_Add(OPERAND, PUT, left_mode, right_mode) \
+  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Sum)
+#define VANTREL_REAL_STEP_Subtract(OPERAND, PUT, left_mode, right_mode) \
+  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Difference)
+#define VANTREL_REAL_STEP_Multiply(OPERAND, PUT, left_mode, right_mode) \
+  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Product)
+#define VANTREL_REAL_STEP_Divide(OPERAND, PUT, left_mode, right_mode) \
+  VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Quotient)
+#define VANTREL_REAL_STEP_Power(OPERAND, PUT, left_mode, right_mode) \
+  {                                                                 \
+    const double y = OPERAND(right_mode, right);                    \
+    PUT(Power<Path::kProgram>(OPERAND(left_mode, left), y));        \
+  }
+#define VANTREL_REAL_STEP_Negate(OPERAND, PUT, left_mode, right_mode) PUT(-OPERAND(right_mode, right))
+#define VANTREL_REAL_STEP_PlainFunction(OPERAND, PUT, left_mode, right_mode) \
+  PUT(PlainFunction<Path::kProgram>(step->op, OPERAND(right_mode, right)))
+#define VANTREL_REAL_STEP_WholePower(OPERAND, PUT, left_mode, right_mode) \
+  PUT(PowerToSmallWholeExponent(OPERAND(left_mode, left), step->right))
+
 // One operation as the evaluator applies it: a unary op to right, a binary one to left and
 // right. Operands and result are byte offsets into the records or slots their mode names;
 // a real result goes to the slots of reals, any other to the slots of records.

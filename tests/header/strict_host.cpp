@@ -39,6 +39,17 @@ int StrictHost() {
   if (!moved.ok()) return moved.error().error_code();
   std::cout << moved.evaluate(lookup) << moved.evaluate(variables)
             << moved.evaluate([](const char*) { return 3; }, nullptr, messages) << '\n';
+#if defined(__cpp_lib_span)
+  const vantrel::Expression formula("q * r + sin(q)");
+  for (const std::string_view name : formula.names()) std::cout << name << ' ';
+  const std::vector<double> q = {1.5, 2.5};
+  const std::vector<std::int32_t> r = {3, 4};
+  std::vector<vantrel::Value> results(q.size());
+  formula.evaluate_table({vantrel::Column(q), vantrel::Column(r), vantrel::Column(0)}, results);
+  formula.evaluate_table({vantrel::Column(q), vantrel::Column(r), vantrel::Column(1)}, results,
+                         lookup, nullptr, messages);
+  std::cout << results[1] << formula.evaluate_row({1.5, 3, 0}) << '\n';
+#endif
 #endif
   try {
     return a.as_integer() + static_cast<int>(b.as_double());

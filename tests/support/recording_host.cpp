@@ -35,6 +35,24 @@ value_t RecordingHost::Run(const vantrel_program_t* program) {
   current_host = outer;
   return result;
 }
+
+int RecordingHost::RunRow(const vantrel_program_t* program, const value_t* values, size_t count,
+                          value_t& result) {
+  RecordingHost* outer = current_host;
+  current_host = this;
+  const int status = vantrel_run_row(program, values, count, Lookup, Assign, &result);
+  current_host = outer;
+  return status;
+}
+
+int RecordingHost::RunTable(const vantrel_program_t* program, const vantrel_column_t* columns,
+                            size_t count, value_t* results, size_t rows) {
+  RecordingHost* outer = current_host;
+  current_host = this;
+  const int status = vantrel_run_table(program, columns, count, results, rows, Lookup, Assign);
+  current_host = outer;
+  return status;
+}
 #endif
 
 value_t RecordingHost::Lookup(const char* name) {

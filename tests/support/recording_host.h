@@ -36,6 +36,12 @@ class RecordingHost {
 #if VANTREL_PREPARED_EXPORTS
   // Runs a prepared program with this host's callbacks, as Eval evaluates.
   value_t Run(const vantrel_program_t* program);
+  // The same with bound values: one row, or rows of columns (vantrel_run_row and
+  // vantrel_run_table); returns their status.
+  int RunRow(const vantrel_program_t* program, const value_t* values, size_t count,
+             value_t& result);
+  int RunTable(const vantrel_program_t* program, const vantrel_column_t* columns, size_t count,
+               value_t* results, size_t rows);
 #endif
 
   std::vector<std::string> lookups;       // every name asked, in order

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "vantrel.h"
 
@@ -59,6 +60,17 @@ inline uint64_t BitsOf(double r) {
   uint64_t bits;
   std::memcpy(&bits, &r, sizeof bits);
   return bits;
+}
+
+// The 16 bytes of a record in hexadecimal, for a failure's message.
+inline std::string HexOf(const value_t& v) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+  for (size_t i = 0; i < sizeof v; ++i) {
+    out += "0123456789abcdef"[bytes[i] >> 4];
+    out += "0123456789abcdef"[bytes[i] & 15];
+  }
+  return out;
 }
 
 }  // namespace vantrel::testing

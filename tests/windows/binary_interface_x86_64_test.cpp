@@ -218,8 +218,10 @@ TEST(Exports, EvalAndTheDocumentedFunctionsUndecorated) {
     exported.emplace_back(reinterpret_cast<const char*>(base + names[i]));
   }
   EXPECT_EQ(directory->NumberOfFunctions, directory->NumberOfNames);
-  EXPECT_EQ(exported, (std::vector<std::string>{"Eval", "vantrel_prepare", "vantrel_release",
-                                                "vantrel_run", "vantrel_set_message_channel"}));
+  EXPECT_EQ(exported,
+            (std::vector<std::string>{"Eval", "vantrel_names", "vantrel_prepare", "vantrel_release",
+                                      "vantrel_run", "vantrel_run_row", "vantrel_run_table",
+                                      "vantrel_set_message_channel"}));
 }
 
 }  // namespace

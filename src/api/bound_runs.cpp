@@ -1,0 +1,110 @@
+// The C entries of runs with bound values, in the Linux libraries only: a program's names,
+// one row of values, a table of columns. Each checks its arguments first and then runs in
+// the default floating-point modes as Eval does, the host's callbacks in the host's own.
+#include "vantrel.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "api/callback_defaults.h"
+#include "fpu/host_environment.h"
+#include "program/names.h"
+#include "program/bound_row.h"
+#include "program/program.h"
+#include "program/row_runner.h"
+#include "program/table_runner.h"
+#include "value/record.h"
+
+namespace {
+
+using vantrel::Program;
+
+const Program* ProgramOf(const vantrel_program_t* program) {
+  return reinterpret_cast<const Program*>(program);
+}
+
+// What a null program gives, as vantrel_run gives it.
+vantrel::RecordHalves NullProgramResult() {
+  return vantrel::ErrorRecord({vantrel::error_code::kOperandExpected, 0});
+}
+
+size_t NameCount(const vantrel_program_t* program) {
+  return program ? ProgramOf(program)->names().count : 0;
+}
+
+// A record in the host's memory word by word: joined first, in a vector register, the two
+// words went through the stack and came back with one load that waited for both stores.
+void WriteWords(vantrel_value_t* to, vantrel::RecordHalves halves) {
+  uint64_t head = halves.head, payload = halves.payload;
+  __asm__("" : "+r"(head), "+r"(payload));  // two words in registers, not one record
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(reinterpret_cast<char*>(to) + sizeof head, &payload, sizeof payload);
+}
+
+bool IsValid(const vantrel_column_t& column, size_t rows) {
+  switch (column.kind) {
+    case VANTREL_COLUMN_VALUE: return true;
+    case VANTREL_COLUMN_REALS:
+    case VANTREL_COLUMN_INTEGERS: return column.rows >= rows && (column.data || rows == 0);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+extern "C" VANTREL_API size_t vantrel_names(const vantrel_program_t* program,
+                                            const char* const** names) {
+  if (names) *names = program ? ProgramOf(program)->names().texts : nullptr;
+  return NameCount(program);
+}
+
+extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
+                                           const vantrel_value_t* values, size_t count,
+                                           vantrel_lookup_t lookup, vantrel_assign_t assign,
+                                           vantrel_value_t* result) {
+  if (count != NameCount(program)) return VANTREL_RUN_WRONG_COUNT;
+  if (!program) {
+    *result = vantrel::MakeValue(NullProgramResult());
+    return VANTREL_RUN_DONE;
+  }
+  const Program& prepared = *ProgramOf(program);
+  // The control words are read first and tested once the values are read (RunInDefaultModes
+  // reads and tests at once): reading MXCSR takes some fifteen cycles, which the reading of
+  // the values now fills.
+  const vantrel::ControlWords host = vantrel::ReadControlWords();
+  vantrel::RowReals row;
+  const bool read = vantrel::ReadRow(prepared, values, row);
+  vantrel::RecordHalves halves;
+  if (host.AreDefault()) [[likely]] {
+    halves = read ? vantrel::RunReadRow(prepared, row, values)
+                  : vantrel::RunBoundRow(vantrel::ContextOf(lookup, assign), prepared, values);
+  } else {
+    const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
+      return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
+    };
+    halves = vantrel::RunInDefaultModesScope(run, lookup, assign);
+  }
+  WriteWords(result, halves);
+  return VANTREL_RUN_DONE;
+}
+
+extern "C" VANTREL_API int vantrel_run_table(const vantrel_program_t* program,
+                                             const vantrel_column_t* columns, size_t count,
+                                             vantrel_value_t* results, size_t rows,
+                                             vantrel_lookup_t lookup, vantrel_assign_t assign) {
+  if (count != NameCount(program)) return VANTREL_RUN_WRONG_COUNT;
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsValid(columns[i], rows)) return VANTREL_RUN_BAD_COLUMN;
+  }
+  if (!program) {
+    for (size_t r = 0; r < rows; ++r) results[r] = vantrel::MakeValue(NullProgramResult());
+    return VANTREL_RUN_DONE;
+  }
+  const Program& prepared = *ProgramOf(program);
+  const auto run = [&prepared, columns, results, rows](vantrel_lookup_t l, vantrel_assign_t a) {
+    vantrel::RunTable(vantrel::ContextOf(l, a), prepared, columns, results, rows);
+    return 0;
+  };
+  vantrel::RunInDefaultModes(run, lookup, assign);
+  return VANTREL_RUN_DONE;
+}

@@ -1,0 +1,203 @@
+// One row without a call for its names. The steps are those a table takes over blocks of
+// rows (reals of reals, program/names.h), here one row at a time: the same operations in
+// the same order as RunProgram's, each name read as the real its value reads as, and
+// "$deg" answered once for the whole run. Nothing calls the host, so messages and flags
+// come in the run's own order; any other program, or a value that is a name, runs
+// through RunBoundRow.
+#include "program/row_runner.h"
+
+#include <cstring>
+#include <functional>
+#include <iterator>
+
+#include "base/attributes.h"
+#include "eval/functions.h"
+#include "eval/operators.h"
+#include "fpu/exception_flags.h"
+#include "program/bound_row.h"
+#include "program/names.h"
+#include "program/steps.h"
+#include "value/conversions.h"
+
+namespace vantrel {
+
+namespace {
+
+// The slots a run keeps in its frame; a program with more runs through RunBoundRow.
+constexpr size_t kFrameSlots = 256;
+
+struct RowPlaces {
+  const char* records;
+  const uint32_t* index_of_record;
+  const double* names;  // each name's value as a real
+  double* slots;
+};
+
+template <Mode mode>
+VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
+                                            uint32_t offset) {
+  if constexpr (mode == Mode::kConstant) {
+    return reinterpret_cast<const value_t*>(places.records + offset)->rval;
+  } else if constexpr (mode == Mode::kName) {
+    return places.names[places.index_of_record[offset / sizeof(value_t)] - 1];
+  } else if constexpr (mode == Mode::kReal) {
+    return places.slots[offset / sizeof(double)];
+  } else {
+    return accumulator;
+  }
+}
+
+// The handlers of each family of steps (VANTREL_STEP_FAMILIES in program/steps.h), one for
+// each of its codes, the families of reals as steps.h computes them.
+// The families that go through the evaluator's branches never come here (the names' table
+// sends their programs to RunBoundRow).
+#define VANTREL_OPERAND(mode, offset) \
+  RealAt<Mode(mode)>(places, accumulator, step->offset)
+#define VANTREL_PUT(real)                                           \
+  accumulator = (real);                                             \
+  places.slots[step->result / sizeof(double)] = accumulator;        \
+  VANTREL_NEXT();
+#define VANTREL_REAL(name, left_mode, right_mode) \
+  VANTREL_REAL_STEP_##name(VANTREL_OPERAND, VANTREL_PUT, left_mode, right_mode)
+#define VANTREL_ROW_Add(left_mode, right_mode) VANTREL_REAL(Add, left_mode, right_mode)
+#define VANTREL_ROW_Subtract(left_mode, right_mode) VANTREL_REAL(Subtract, left_mode, right_mode)
+#define VANTREL_ROW_Multiply(left_mode, right_mode) VANTREL_REAL(Multiply, left_mode, right_mode)
+#define VANTREL_ROW_Divide(left_mode, right_mode) VANTREL_REAL(Divide, left_mode, right_mode)
+#define VANTREL_ROW_Power(left_mode, right_mode) VANTREL_REAL(Power, left_mode, right_mode)
+#define VANTREL_ROW_Negate(left_mode, right_mode) VANTREL_REAL(Negate, left_mode, right_mode)
+#define VANTREL_ROW_AngleFunction(left_mode, right_mode) \
+  VANTREL_PUT(AngleFunctionInUnit(step->op, degrees, VANTREL_OPERAND(right_mode, right)))
+#define VANTREL_ROW_PlainFunction(left_mode, right_mode) \
+  VANTREL_REAL(PlainFunction, left_mode, right_mode)
+#define VANTREL_ROW_WholePower(left_mode, right_mode) VANTREL_REAL(WholePower, left_mode, right_mode)
+#define VANTREL_ROW_UnaryToReal(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_UnaryToRecord(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_BinaryToReal(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_BinaryToRecord(left_mode, right_mode) __builtin_unreachable();
+#define VANTREL_ROW_RaiseFlags(left_mode, right_mode) \
+  RaiseFlags(ExceptionFlags::Unpacked(step->left));   \
+  VANTREL_NEXT();
+#define VANTREL_ROW_FoldedAngle(left_mode, right_mode)                              \
+  {                                                                                 \
+    RaiseFlags(ExceptionFlags::Unpacked(degrees ? step->left >> 16 : step->left));  \
+    double by_unit[2];                                                              \
+    std::memcpy(by_unit, places.records + step->right, sizeof by_unit);             \
+    VANTREL_PUT(by_unit[degrees]);                                                  \
+  }
+#define VANTREL_ROW_End(left_mode, right_mode) goto finished;
+
+#define VANTREL_HANDLER(name, index, left_mode, right_mode) \
+  name##_##index : VANTREL_ROW_##name(left_mode, right_mode)
+#define VANTREL_HANDLERS(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_HANDLER, name)
+#define VANTREL_ADDRESS(name, index, left_mode, right_mode) &&name##_##index,
+#define VANTREL_ADDRESSES(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_ADDRESS, name)
+// Each handler jumps to the next step's itself, as the runner's do.
+#define VANTREL_NEXT() goto* kHandlers[uint8_t((++step)->code)]
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
+
+
+// An angle function in the unit "$deg" was answered with, for all of the run.
+double AngleFunctionInUnit(Op op, bool degrees, double x) {
+  double result;
+  FunctionOverRows(op, degrees, &x, &result, 1);
+  return result;
+}
+
+VANTREL_OWN_JUMPS RecordHalves RunSteps(const Program& program,
+                                                        const RowPlaces& places,
+                                                        const value_t* values, bool degrees) {
+  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
+  static_assert(std::size(kHandlers) == kStepCodes);
+  double accumulator = 0;
+  const Step* step = program.begin();
+  goto* kHandlers[uint8_t(step->code)];
+
+  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
+
+finished:
+  if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
+  const uint32_t offset = program.result();
+  const value_t* record = nullptr;
+  switch (program.result_mode()) {
+    case Mode::kReal: return RealRecord(places.slots[offset / sizeof(double)]);
+    case Mode::kAccumulator: return RealRecord(accumulator);
+    case Mode::kName: record = &values[places.index_of_record[offset / sizeof(value_t)] - 1]; break;
+    default: record = reinterpret_cast<const value_t*>(places.records + offset); break;
+  }
+  return {record->kind, PayloadOf(*record)};  // a number, or a record of no name
+}
+
+#pragma GCC diagnostic pop
+
+#undef VANTREL_OPERAND
+#undef VANTREL_PUT
+#undef VANTREL_REAL
+#undef VANTREL_ROW_Add
+#undef VANTREL_ROW_Subtract
+#undef VANTREL_ROW_Multiply
+#undef VANTREL_ROW_Divide
+#undef VANTREL_ROW_Power
+#undef VANTREL_ROW_Negate
+#undef VANTREL_ROW_AngleFunction
+#undef VANTREL_ROW_PlainFunction
+#undef VANTREL_ROW_WholePower
+#undef VANTREL_ROW_UnaryToReal
+#undef VANTREL_ROW_UnaryToRecord
+#undef VANTREL_ROW_BinaryToReal
+#undef VANTREL_ROW_BinaryToRecord
+#undef VANTREL_ROW_RaiseFlags
+#undef VANTREL_ROW_FoldedAngle
+#undef VANTREL_ROW_End
+#undef VANTREL_HANDLER
+#undef VANTREL_HANDLERS
+#undef VANTREL_ADDRESS
+#undef VANTREL_ADDRESSES
+#undef VANTREL_NEXT
+
+}  // namespace
+
+bool ReadRow(const Program& program, const value_t* values, RowReals& row) {
+  const NameTable& names = program.names();
+  if (!names.steps_in_bulk || names.count > kRowNames || program.real_slots() > kFrameSlots ||
+      program.result_mode() == Mode::kRecordSlot) {
+    return false;
+  }
+  row.degrees = false;
+  for (uint32_t i = 0; i < names.count; ++i) {
+    const value_t& value = values[i];
+    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] {
+      row.reals[i] = value.rval;
+      continue;
+    }
+    if (int32_t(i) == names.degree) {
+      int32_t unit = 0;
+      if (InterpretAsInteger(value.kind, PayloadOf(value), unit) == Meaning::kName) return false;
+      row.degrees = unit != 0;
+    } else {
+      row.reals[i] = 0;  // what a value of no number reads as
+      if (InterpretAsReal(value.kind, PayloadOf(value), row.reals[i]) == Meaning::kName) {
+        return false;
+      }
+    }
+  }
+  return names.final_name < 0 || !IsName(values[names.final_name]);
+}
+
+RecordHalves RunReadRow(const Program& program, const RowReals& row, const value_t* values) {
+  double slots[kFrameSlots];  // deliberately left uninitialised: written before read
+  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
+                         program.names().index_of_record, row.reals, slots};
+  return RunSteps(program, places, values, row.degrees);
+}
+
+RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values) {
+  RowReals row;
+  if (!ReadRow(program, values, row)) return RunBoundRow(host, program, values);
+  return RunReadRow(program, row, values);
+}
+
+}  // namespace vantrel
