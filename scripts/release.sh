@@ -58,6 +58,9 @@ if [[ ! -x scripts/windows-release.sh ]]; then
 elif ! command -v i686-w64-mingw32-g++ >/dev/null; then
   echo "release: skipped the Windows zip: the cross compiler i686-w64-mingw32-g++ is missing" \
     "(Debian package g++-mingw-w64-i686)"
+elif ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+  echo "release: skipped the Windows zip: the cross compiler x86_64-w64-mingw32-g++ is missing" \
+    "(Debian package g++-mingw-w64-x86-64)"
 else
   scripts/windows-release.sh "$out"
   for zip in "$out"/*"$version"*.zip; do

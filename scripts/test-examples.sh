@@ -372,28 +372,42 @@ EOF
   run_c_host "$fetch/build/c_host"
 done
 
-step "the examples as Windows programs, with the MinGW-w64 commands of docs/embedding.md"
-if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v i686-w64-mingw32-gcc >/dev/null ||
-   [[ ! -x /usr/lib/wine/wine ]]; then
-  echo "skipped: the MinGW-w64 cross compiler or wine is missing (Debian: g++-mingw-w64-i686, wine, wine32:i386)"
-else
-  windows=$work/windows
-  quiet env VANTREL_WINDOWS_BUILD_DIR="$windows" "$root/scripts/windows-build.sh" "$windows/vantrel"
-  # A private, headless wine; a math-error message box shows nothing there and returns.
+# Runs a Windows host under wine: its output without the carriage returns, and on
+# Windows the math-error messages go to a message box, not to the output.
+run_windows() {  # expected file, expected status, directory, program, arguments...
+  local expected=$1 status=$2 directory=$3
+  shift 3
+  grep -v ': [A-Z]* error$' "$expected" >"$expected.windows" || true
+  expect_output "$expected.windows" "$status" bash -c 'cd "$1" && shift && wine "$@" 2>&1 | tr -d "\r"; exit "${PIPESTATUS[0]}"' \
+    run "$directory" "$@"
+}
+
+# The example hosts built with the three MinGW-w64 commands of docs/embedding.md for one
+# Windows DLL, as written there, and run under wine.
+windows_hosts() {  # target (i686 or x86_64), the compiler's runtime DLLs...
+  local target=$1 build_script=windows-build.sh wine_loader=/usr/lib/wine/wine
+  shift
+  local runtime=("$@")
+  if [[ $target == x86_64 ]]; then
+    build_script=windows64-build.sh wine_loader=/usr/lib/wine/wine64
+  fi
+  if ! command -v "$target-w64-mingw32-g++" >/dev/null || ! command -v "$target-w64-mingw32-gcc" >/dev/null ||
+     [[ ! -x $wine_loader ]]; then
+    echo "skipped: the MinGW-w64 cross compiler for $target or wine is missing (Debian: g++-mingw-w64-i686 or g++-mingw-w64-x86-64, wine, wine32:i386 or wine64)"
+    return
+  fi
+  local windows=$work/windows-$target
+  quiet env VANTREL_WINDOWS_BUILD_DIR="$windows" "$root/scripts/$build_script" "$windows/vantrel"
+  # A private, headless wine (64-bit for the 64-bit DLL); a math-error message box shows
+  # nothing there and returns.
   export WINEPREFIX=$windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset DISPLAY WAYLAND_DISPLAY
+  unset DISPLAY WAYLAND_DISPLAY WINEARCH
+  [[ $target == x86_64 ]] && export WINEARCH=win64
   [[ -f $WINEPREFIX/system.reg ]] || { timeout 900 wineboot --init </dev/null >/dev/null 2>&1; wineserver -w; }
-  # Runs a Windows host under wine: its output without the carriage returns, and on
-  # Windows the math-error messages go to a message box, not to the output.
-  run_windows() {  # expected file, expected status, directory, program, arguments...
-    local expected=$1 status=$2 directory=$3
-    shift 3
-    grep -v ': [A-Z]* error$' "$expected" >"$expected.windows" || true
-    expect_output "$expected.windows" "$status" bash -c 'cd "$1" && shift && wine "$@" 2>&1 | tr -d "\r"; exit "${PIPESTATUS[0]}"' \
-      run "$directory" "$@"
-  }
-  mapfile -t windows_commands < <(grep -E '^i686-w64-mingw32-g(cc|\+\+) ' "$root/docs/embedding.md")
-  [[ ${#windows_commands[@]} -eq 3 ]] || fail "docs/embedding.md shows no three MinGW-w64 commands"
+  local windows_commands
+  mapfile -t windows_commands < <(grep -E "^$target-w64-mingw32-g(cc|\+\+) " "$root/docs/embedding.md")
+  [[ ${#windows_commands[@]} -eq 3 ]] || fail "docs/embedding.md shows no three MinGW-w64 commands for $target"
+  local index command directory dll
   for index in "${!windows_commands[@]}"; do
     command=${windows_commands[$index]}
     directory=$windows/host_$index
@@ -415,8 +429,8 @@ else
     # Linked without -static, a C++ host needs the compiler's DLLs beside it.
     if [[ $command == *g++* && $command != *-static* ]]; then
       expect_output /dev/null 53 bash -c 'cd "$1" && wine host.exe' run "$directory"
-      for dll in libstdc++-6.dll libgcc_s_dw2-1.dll; do
-        cp "$(i686-w64-mingw32-g++ -print-file-name=$dll)" "$directory/"
+      for dll in "${runtime[@]}"; do
+        cp "$("$target-w64-mingw32-g++" -print-file-name="$dll")" "$directory/"
       done
     fi
     case $command in
@@ -428,6 +442,11 @@ else
     esac
   done
   wineserver -k 2>/dev/null || true
-fi
+}
+
+step "the examples as 32-bit Windows programs, with the MinGW-w64 commands of docs/embedding.md"
+windows_hosts i686 libstdc++-6.dll libgcc_s_dw2-1.dll
+step "the examples as 64-bit Windows programs, with the MinGW-w64 commands of docs/embedding.md"
+windows_hosts x86_64 libstdc++-6.dll libgcc_s_seh-1.dll
 
 step "all ways of consuming the library work"

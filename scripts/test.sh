@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the suite in a release build, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, again built by Clang, the library, calculator and examples
-# with every warning as an error (GCC and Clang), the Windows DLL under wine, the 64-bit ARM
-# build under qemu, the example hosts, valgrind, ThreadSanitizer, the fuzzer and the
-# Windows zip under two umasks.
+# AddressSanitizer and UndefinedBehaviorSanitizer, again built by Clang, the library,
+# calculator and examples with every warning as an error (GCC and Clang), both Windows DLLs
+# under wine, the 64-bit ARM build under qemu, the example hosts, valgrind, ThreadSanitizer,
+# the fuzzer and the Windows zip under two umasks.
 #
 # First it sets up what the tests need and the machine lacks: the Debian packages below
 # (the i386 architecture for wine) and the de_DE.UTF-8 locale, which has a decimal comma.
@@ -14,8 +14,8 @@ cd "$root"
 
 packages=(g++ cmake make git pkg-config libgtest-dev libgmock-dev libedit-dev groff-base
           man-db locales libbenchmark-dev libfparser-dev libmuparser-dev clang
-          libclang-rt-14-dev clang-format valgrind g++-mingw-w64-i686 wine wine32:i386 libmpfr-dev
-          zip unzip g++-aarch64-linux-gnu qemu-user googletest)
+          libclang-rt-14-dev clang-format valgrind g++-mingw-w64-i686 g++-mingw-w64-x86-64
+          wine wine32:i386 wine64 libmpfr-dev zip unzip g++-aarch64-linux-gnu qemu-user googletest)
 locale_wanted=de_DE.UTF-8
 
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
@@ -74,7 +74,8 @@ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -D
 cmake --build build-clang -j "$jobs"
 ctest --test-dir build-clang -j "$jobs" --output-on-failure
 
-for script in strict-build.sh windows-test.sh aarch64-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
+for script in strict-build.sh windows-test.sh windows64-test.sh aarch64-test.sh test-examples.sh \
+              valgrind.sh tsan.sh fuzz.sh; do
   if [ -x "scripts/$script" ]; then
     step "scripts/$script"
     "scripts/$script"

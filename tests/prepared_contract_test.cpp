@@ -14,6 +14,7 @@
 #include "cases/eval_cases.h"
 #include "hostile/failure_support.h"
 #include "support/float_state.h"
+#include "support/message_capture.h"
 #include "support/recording_host.h"
 #include "value/operation.h"
 
@@ -61,11 +62,11 @@ struct Outcome {
 // Evaluates or runs through host, with both units' exception flags cleared before.
 template <typename Call>
 Outcome Observed(RecordingHost& host, Call call) {
-  ::testing::internal::CaptureStderr();
+  MessageCapture capture;
   ClearExceptionFlags();
   Outcome outcome{call(), {}, {}, {}, 0, {}};
   outcome.flags = ReadExceptionFlags();
-  outcome.messages = ::testing::internal::GetCapturedStderr();
+  outcome.messages = capture.Stop();
   outcome.calls = host.calls;
   outcome.assignments = host.assignments;
   outcome.flags_seen = host.flags_seen;
@@ -84,12 +85,12 @@ Outcome Prepared(const std::string& text, Fixture fixture) {
   vantrel_program_t* program = nullptr;
   // The preparation shows no message, of what it computes or tries, and leaves the
   // host's flags as they were.
-  ::testing::internal::CaptureStderr();
+  MessageCapture capture;
   ClearExceptionFlags();  // Eval's own flags would hide those a preparation leaked
   const uint16_t flags_before = ReadExceptionFlags();
   const value_t preparation = vantrel_prepare(text.c_str(), &program);
   EXPECT_EQ(ReadExceptionFlags(), flags_before) << text;
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << text;
+  EXPECT_EQ(capture.Stop(), "") << text;
   if (!program) return Outcome{preparation, {}, {}, {}, 0, {}};
   EXPECT_EQ(preparation.kind, VT_INT) << text;
   std::vector<Outcome> runs;
@@ -361,6 +362,9 @@ TEST(PreparedLongTexts, RunAsEval) {
 }
 
 // --- Exceptions ---------------------------------------------------------------------------
+// Not from the Windows DLLs, whose own C++ runtime lets no exception of a plain callback
+// through (vantrel.hpp carries its callables' exceptions over the DLL instead).
+#if !defined(_WIN32)
 
 struct Thrown {
   size_t call;
@@ -410,6 +414,7 @@ TEST(PreparedExceptions, PassThroughAfterTheSameCalls) {
     vantrel_release(program);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace vantrel::testing

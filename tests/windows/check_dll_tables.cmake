@@ -1,8 +1,8 @@
-# Fails unless DLL exports exactly one name, Eval, imports only system DLLs, carries no
-# time stamp (so that two builds give the same bytes) and has a version resource with
-# VERSION.
+# Fails unless DLL exports exactly the names EXPORTS lists (Eval alone when not given),
+# imports only system DLLs, carries no time stamp (so that two builds give the same
+# bytes) and has a version resource with VERSION.
 #   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=vantrel.dll -DVERSION=1.1.0
-#         -P check_dll_tables.cmake
+#         [-DEXPORTS="Eval;vantrel_prepare;..."] -P check_dll_tables.cmake
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE tables RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -10,7 +10,11 @@ if(NOT status EQUAL 0)
 endif()
 
 set(LIBRARY ${DLL})
-set(EXPECTED Eval)
+if(DEFINED EXPORTS)
+  set(EXPECTED "${EXPORTS}")
+else()
+  set(EXPECTED Eval)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../check_exports.cmake)
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" import_lines "${tables}")
