@@ -41,10 +41,13 @@ inline bool ReadRow(const Program& program, const value_t* values, RowReals& row
   row.degrees = false;
   for (uint32_t i = 0; i < names.count; ++i) {
     const value_t& value = values[i];
-    if (value.kind != VT_REAL || int32_t(i) == names.degree) [[unlikely]] {
+    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] {
+      row.reals[i] = value.rval;
+    } else if (value.kind == VT_INT && int32_t(i) == names.degree) {
+      row.degrees = value.ival != 0;  // the unit of "$deg" as an integer gives it
+    } else {
       return ReadRowFrom(program, values, row, i);
     }
-    row.reals[i] = value.rval;
   }
   return names.final_name < 0 || !IsName(values[names.final_name]);
 }
