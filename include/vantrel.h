@@ -1,13 +1,13 @@
 /* Vantrel: evaluates one arithmetic expression given as text.
  *
  * The interface is one function, Eval, one 16-byte record, vantrel_value_t, and two
- * callbacks through which the host supplies and receives variables; outside Windows a
- * host may also take the math-error messages (vantrel_set_message_channel). Usable from
- * C99, C11 and C++; the record layout is the same on every platform. The error texts,
- * the record builders and the version below are inline, compiled into the host. Where
+ * callbacks through which the host supplies and receives variables; a host may also
+ * take the math-error messages (vantrel_set_message_channel). Usable from C99, C11 and
+ * C++; the record layout is the same on every platform. The error texts, the record
+ * builders and the version below are inline, compiled into the host. Where
  * VANTREL_PREPARED_EXPORTS is 1 (everywhere but 32-bit Windows) a text may also be
- * prepared once and run many times (vantrel_prepare); the 32-bit Windows DLL exports Eval
- * alone.
+ * prepared once and run many times (vantrel_prepare). The 32-bit Windows DLL keeps its
+ * first binary interface and exports Eval alone (VANTREL_EVAL_ONLY).
  *
  * Every name is prefixed, VANTREL_ or vantrel_. The short names of the first version
  * (value_t, lookup_t, assign_t, VT_INT, VT_REAL, ...) are defined as well, unless the
@@ -37,6 +37,12 @@
 #else
 #define VANTREL_CALL
 #define VANTREL_CALLBACK
+#endif
+
+/* The 32-bit Windows DLL exports Eval alone: to its hosts the header declares nothing
+ * else of the library. Every other build (Linux, the 64-bit Windows DLL) exports it all. */
+#if defined(_WIN32) && !defined(_WIN64) && !defined(VANTREL_BUILDING)
+#define VANTREL_EVAL_ONLY 1
 #endif
 
 /* Import or export of the library's functions. Its own build defines VANTREL_BUILDING. */
@@ -168,12 +174,13 @@ extern "C" {
 VANTREL_API vantrel_value_t VANTREL_CALL Eval(const char* expression, vantrel_lookup_t lookup,
                                               vantrel_assign_t assign);
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 /* Math-error messages. An error of a mathematical function (sqrt(-1), ln(0), exp(710))
  * does not stop the evaluation; the library reports it, by default as one line on
- * standard error. A host may take the reports of the calling thread instead: its
- * handler then gets each one, during the Eval call that makes it, and decides what the
- * user sees. Not on Windows, where the DLL shows a message box and exports only Eval. */
+ * standard error (on Windows as a message box). A host may take the reports of the
+ * calling thread instead: its handler then gets each one, during the Eval call that
+ * makes it, and decides what the user sees. Not in the 32-bit Windows DLL, which shows
+ * every report in a message box. */
 #define VANTREL_MATH_DOMAIN 1   /* an argument outside the domain: sqrt(-1), ln(-1) */
 #define VANTREL_MATH_SING 2     /* a singularity: ln(0), log(0) */
 #define VANTREL_MATH_OVERFLOW 3 /* a result beyond the double range: exp(710) */
@@ -191,8 +198,8 @@ typedef struct vantrel_math_message_t {
  * own reports come to it as well) and install another channel. */
 typedef void (*vantrel_message_handler_t)(void* context, const vantrel_math_message_t* message);
 
-/* Where the calling thread's reports go: handler with context, or standard error while
- * handler is null (each thread starts so). */
+/* Where the calling thread's reports go: handler with context, or standard error (the
+ * message box on Windows) while handler is null (each thread starts so). */
 typedef struct vantrel_message_channel_t {
   vantrel_message_handler_t handler;
   void* context;
@@ -384,7 +391,7 @@ VANTREL_INLINE vantrel_value_t vantrel_name(const char* name) {
   return v;
 }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 /* A handler that drops every report: {vantrel_discard_message, NULL} silences the
  * calling thread's math errors. */
 VANTREL_INLINE void vantrel_discard_message(void* context, const vantrel_math_message_t* message) {

@@ -4,8 +4,8 @@
 //  - vantrel::Value, the record with typed accessors;
 //  - vantrel::Variables, a variable table that applies the language's name rules and
 //    serves as both callables;
-//  - outside Windows, vantrel::MessageScope, which collects the math-error messages of
-//    the evaluations in its lifetime;
+//  - vantrel::MessageScope, which collects the math-error messages of the evaluations in
+//    its lifetime (not with the 32-bit Windows DLL, VANTREL_EVAL_ONLY);
 //  - vantrel::Expression, a text prepared once and evaluated many times (on 32-bit
 //    Windows, whose DLL exports Eval alone, built on Eval); where the library prepares
 //    texts, in C++20 also over a table: its names(), evaluate_row and evaluate_table
@@ -394,7 +394,7 @@ Value evaluate(std::string_view text, Lookup&& lookup = nullptr, Assign&& assign
   return evaluate(terminated.c_str(), std::forward<Lookup>(lookup), std::forward<Assign>(assign));
 }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 // A math-error report as the library makes it: "sqrt: DOMAIN error" is the routine "sqrt"
 // with the kind VANTREL_MATH_DOMAIN, "DOMAIN".
 struct MathMessage {
@@ -407,8 +407,8 @@ struct MathMessage {
 
 // For its lifetime, the math-error messages of the calling thread's evaluations are
 // appended to messages instead of going to standard error (or to the channel installed
-// before); at its end that channel is back. Scopes nest. Not on Windows, where the DLL
-// shows every message in a message box.
+// before); at its end that channel is back. Scopes nest. Not in the 32-bit Windows DLL,
+// which shows every message in a message box.
 class MessageScope {
  public:
   explicit MessageScope(std::vector<MathMessage>& messages)
@@ -758,7 +758,7 @@ class Expression {
         std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
   // As evaluate(lookup, assign), with the math-error messages of this evaluation appended
   // to messages instead of shown.
   template <class Lookup, class Assign>
@@ -799,7 +799,7 @@ class Expression {
                         std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
   // As evaluate_row(values, lookup, assign), with the math-error messages appended to
   // messages instead of shown.
   template <class Lookup, class Assign>
@@ -858,7 +858,7 @@ class Expression {
                    std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
   // As evaluate_table(columns, results, lookup, assign), with the math-error messages
   // appended to messages instead of shown, each with its row.
   template <class Lookup, class Assign>

@@ -9,12 +9,12 @@
 # script succeeds.
 #   scripts/aarch64-test.sh
 # Debian packages: g++-aarch64-linux-gnu, qemu-user, googletest; build directories under
-# build-aarch64/ (or VANTREL_AARCH64_BUILD_DIR); VANTREL_JOBS jobs (all processors).
+# build-aarch64/ (or VANTREL_AARCH64_BUILD_DIR); VANTREL_JOBS jobs (else JOBS, else all).
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 base=${VANTREL_AARCH64_BUILD_DIR:-$root/build-aarch64}
-jobs=${VANTREL_JOBS:-$(nproc)}
+jobs=${VANTREL_JOBS:-$jobs}
 toolchain=$root/cmake/aarch64-linux-gnu.cmake
 emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 

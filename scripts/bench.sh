@@ -7,11 +7,11 @@
 # Needs libbenchmark-dev, libfparser-dev and libmuparser-dev. The build directory is
 # build-bench, or $VANTREL_BENCH_BUILD.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 build=${VANTREL_BENCH_BUILD:-$root/build-bench}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vantrel_bench -j "$(nproc)" >/dev/null
+cmake --build "$build" --target vantrel_bench -j "$jobs" >/dev/null
 if [ ! -x "$build/bench/vantrel_bench" ]; then
   echo "the benchmark was not built: install libbenchmark-dev libfparser-dev libmuparser-dev" >&2
   exit 1

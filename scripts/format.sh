@@ -7,7 +7,7 @@
 #   scripts/format.sh [--check]
 # Needs clang-format (Debian's clang-format 14; other versions may format differently).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 cd "$root"
 
 check=false

@@ -7,14 +7,14 @@
 #   scripts/fuzz.sh [seconds]      default 120; FUZZ_BUILD_DIR overrides build-fuzz/
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 seconds=${1:-120}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 regressions=$root/fuzz/regressions
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   >/dev/null
-cmake --build "$build" --parallel "${FUZZ_JOBS:-$(nproc)}"
+cmake --build "$build" --parallel "${FUZZ_JOBS:-$jobs}"
 
 # What the fuzzer learns stays in the build tree; the committed seeds stay as they are.
 mkdir -p "$build/corpus" "$regressions"

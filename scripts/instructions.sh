@@ -9,7 +9,7 @@
 #   VANTREL_LIBRARY_DIR=/tmp/old/build/src scripts/instructions.sh
 # Needs valgrind.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 build=${VANTREL_INSTRUCTIONS_BUILD:-$root/build-instructions}
 for corpus in "$@"; do
   [ -f "$corpus" ] || { echo "instructions: no corpus $corpus" >&2; exit 2; }

@@ -5,7 +5,7 @@
 #   scripts/native-floor.sh [CORPUS...]
 # Needs python3 and fparser's headers and library (Debian's libfparser-dev).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 python3 "$root/bench/native_floor/translate.py" "$root/bench/corpus.txt" "$@" >"$out/lines.cpp"

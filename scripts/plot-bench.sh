@@ -5,7 +5,7 @@
 #   scripts/plot-bench.sh [DATA-FILE]
 # Needs gnuplot (Debian: gnuplot-nox).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 data=${1:-}
 if [ -z "$data" ]; then
   data=$(mktemp)

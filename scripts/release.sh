@@ -14,9 +14,9 @@
 # source archive is built once from a fresh unpacking before it is kept.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-cd "$repo"
-out=$(mkdir -p "${1:-$repo/out}" && cd "${1:-$repo/out}" && pwd)
+. "$(dirname "$0")/lib/common.sh"
+cd "$root"
+out=$(mkdir -p "${1:-$root/out}" && cd "${1:-$root/out}" && pwd)
 
 fail() { printf 'release: %s\n' "$*" >&2; exit 1; }
 
@@ -47,7 +47,7 @@ trap 'rm -rf "$check"' EXIT
 tar -xzf "$archive" -C "$check"
 if ! { cmake -S "$check/$name" -B "$check/build" -DCMAKE_BUILD_TYPE=Release \
          -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCH=OFF &&
-       cmake --build "$check/build" -j "$(nproc)"; } >"$check/log" 2>&1; then
+       cmake --build "$check/build" -j "$jobs"; } >"$check/log" 2>&1; then
   cat "$check/log" >&2
   fail "the source archive does not build"
 fi
@@ -58,6 +58,9 @@ if [[ ! -x scripts/windows-release.sh ]]; then
 elif ! command -v i686-w64-mingw32-g++ >/dev/null; then
   echo "release: skipped the Windows zip: the cross compiler i686-w64-mingw32-g++ is missing" \
     "(Debian package g++-mingw-w64-i686)"
+elif ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+  echo "release: skipped the Windows zip: the cross compiler x86_64-w64-mingw32-g++ is missing" \
+    "(Debian package g++-mingw-w64-x86-64)"
 else
   scripts/windows-release.sh "$out"
   for zip in "$out"/*"$version"*.zip; do

@@ -12,22 +12,14 @@
 # WORK_DIR holds the builds; without it a temporary directory is used and removed.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-if [[ $# -gt 0 ]]; then
-  work=$(mkdir -p "$1" && cd "$1" && pwd)
-else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-jobs=${JOBS:-$(nproc)}
-c_flags="-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror"
-cxx_flags="$c_flags -Wold-style-cast"
+. "$(dirname "$0")/lib/common.sh"
+use_work_dir "$@"
 
 build() {  # C compiler, C++ compiler, source dir, build dir, extra cmake arguments...
   local cc=$1 cxx=$2 source=$3 dir=$4
   shift 4
   if ! { cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER="$cc" \
-           -DCMAKE_CXX_COMPILER="$cxx" "-DCMAKE_C_FLAGS=$c_flags" "-DCMAKE_CXX_FLAGS=$cxx_flags" \
+           -DCMAKE_CXX_COMPILER="$cxx" "-DCMAKE_C_FLAGS=$warning_flags" "-DCMAKE_CXX_FLAGS=$cxx_warning_flags" \
            "$@" && cmake --build "$dir" -j "$jobs"; } >"$dir.log" 2>&1; then
     cat "$dir.log" >&2
     echo "strict-build: $cxx fails on $source" >&2
@@ -38,15 +30,15 @@ build() {  # C compiler, C++ compiler, source dir, build dir, extra cmake argume
 for pair in gcc:g++ clang:clang++; do
   cc=${pair%%:*} cxx=${pair#*:}
   command -v "$cxx" >/dev/null || { echo "strict-build: $cxx not found" >&2; exit 1; }
-  build "$cc" "$cxx" "$repo" "$work/$cc" -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=OFF \
+  build "$cc" "$cxx" "$root" "$work/$cc" -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=OFF \
     -DVANTREL_BUILD_TOOLS=ON
   cmake --install "$work/$cc" --prefix "$work/$cc-prefix" >/dev/null
   for host in c_host cpp_host; do
-    build "$cc" "$cxx" "$repo/examples/$host" "$work/$cc-$host" "-DCMAKE_PREFIX_PATH=$work/$cc-prefix"
+    build "$cc" "$cxx" "$root/examples/$host" "$work/$cc-$host" "-DCMAKE_PREFIX_PATH=$work/$cc-prefix"
   done
-  for place in "-DCMAKE_PREFIX_PATH=$work/$cc-prefix" "-DVANTREL_SOURCE_DIR=$repo"; do
+  for place in "-DCMAKE_PREFIX_PATH=$work/$cc-prefix" "-DVANTREL_SOURCE_DIR=$root"; do
     consumer=$work/$cc-static-${place%%=*}
-    build "$cc" "$cxx" "$repo/tests/consumer" "$consumer" "$place" \
+    build "$cc" "$cxx" "$root/tests/consumer" "$consumer" "$place" \
       -DVANTREL_TARGET=vantrel::vantrel_static
     ! ldd "$consumer/c_host" "$consumer/cpp_host" | grep -q libvantrel ||
       { echo "strict-build: $consumer: not linked statically" >&2; exit 1; }
@@ -58,8 +50,8 @@ for pair in gcc:g++ clang:clang++; do
        "static C and C++ hosts link and run, installed and through add_subdirectory"
 done
 
-if [[ -f "$repo/.clang-format-applied" ]]; then
-  "$repo/scripts/format.sh" --check
+if [[ -f "$root/.clang-format-applied" ]]; then
+  "$root/scripts/format.sh" --check
 else
   echo "strict-build: the layout is not checked until scripts/format.sh has formatted the tree"
 fi

@@ -11,21 +11,11 @@
 # and removed at the end. Nothing is fetched from the network.
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-if [[ $# -gt 0 ]]; then
-  work=$(mkdir -p "$1" && cd "$1" && pwd)
-else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-jobs=${JOBS:-$(nproc)}
+. "$(dirname "$0")/lib/common.sh"
+use_work_dir "$@"
 cc=${CC:-cc}
 prefix=$work/prefix
-# The consumers are compiled strictly: the headers must not make them warn.
-strict_flags=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
-strict_cxx_flags=("${strict_flags[@]}" -Wold-style-cast)
-
-step() { printf '\n== %s\n' "$*"; }
+# The consumers are compiled strictly (warning_flags): the headers must not make them warn.
 fail() { printf 'FAIL: %s\n' "$*" >&2; exit 1; }
 
 # Runs a command quietly, showing its output only when it fails.
@@ -38,7 +28,7 @@ configure_and_build() {  # source dir, build dir, extra cmake arguments...
   local source=$1 build=$2
   shift 2
   quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}" "$@"
+    "-DCMAKE_C_FLAGS=$warning_flags" "-DCMAKE_CXX_FLAGS=$cxx_warning_flags" "$@"
   quiet cmake --build "$build" -j "$jobs"
 }
 
@@ -142,18 +132,18 @@ run_cpp_host() {  # the C++ host binary
 
 step "build and install the library into $prefix"
 rm -rf "$work/library" "$prefix"
-configure_and_build "$repo" "$work/library" -DVANTREL_BUILD_TESTS=OFF \
+configure_and_build "$root" "$work/library" -DVANTREL_BUILD_TESTS=OFF \
   -DVANTREL_BUILD_TOOLS=OFF -DVANTREL_BUILD_BENCH=OFF
 quiet cmake --install "$work/library" --prefix "$prefix"
 
 pc_file=$(find "$prefix" -name vantrel.pc)
 [[ -n $pc_file ]] || fail "vantrel.pc was not installed"
 libdir=$(dirname "$(dirname "$pc_file")")
-version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+version=$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 for header in vantrel.h vantrel.hpp; do
   [[ -f $prefix/include/$header ]] || fail "$header was not installed"
 done
-cmp -s "$repo/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
+cmp -s "$root/LICENSE" "$prefix/share/doc/vantrel/LICENSE" || fail "the licence was not installed"
 # Every link between the installed pages leads to an installed file.
 docdir=$prefix/share/doc/vantrel
 for page in README.md CHANGELOG.md docs/embedding.md docs/language.md; do
@@ -174,7 +164,7 @@ soname=$(readelf -d "$libdir/libvantrel.so" | sed -n 's/.*Library soname: \[\(.*
 echo "ok: installed $version with SONAME $soname"
 
 step "the calculator and its manual page, installed"
-configure_and_build "$repo" "$work/library" -DVANTREL_BUILD_TOOLS=ON
+configure_and_build "$root" "$work/library" -DVANTREL_BUILD_TOOLS=ON
 if [[ -x $work/library/tools/vantrel/vantrel ]]; then
   calculator_prefix=$work/calculator_prefix
   rm -rf "$calculator_prefix"
@@ -197,7 +187,7 @@ fi
 
 step "the examples, through find_package(vantrel CONFIG)"
 for host in c_host cpp_host table_host csv_host; do
-  configure_and_build "$repo/examples/$host" "$work/$host" "-DCMAKE_PREFIX_PATH=$prefix"
+  configure_and_build "$root/examples/$host" "$work/$host" "-DCMAKE_PREFIX_PATH=$prefix"
 done
 run_c_host "$work/c_host/c_host"
 run_cpp_host "$work/cpp_host/cpp_host"
@@ -211,10 +201,10 @@ printf 'price *\n       ^ operand expected\n' >"$work/table_host_error.expected"
 expect_output "$work/table_host_error.expected" 1 "$work/table_host/table_host" "price *"
 # A formula over the rows of a CSV file in one call, each column bound to its name.
 printf '37.8\n63\n48.45\n19.8\nsum: 169.05\n' >"$work/csv_host.expected"
-expect_output "$work/csv_host.expected" 0 "$work/csv_host/csv_host" "$repo/examples/csv_host/orders.csv"
+expect_output "$work/csv_host.expected" 0 "$work/csv_host/csv_host" "$root/examples/csv_host/orders.csv"
 printf '120\n15\n4\n2\nsum: 141\n' >"$work/csv_host_q.expected"
 expect_output "$work/csv_host_q.expected" 0 "$work/csv_host/csv_host" \
-  "$repo/examples/csv_host/orders.csv" "Quantity"
+  "$root/examples/csv_host/orders.csv" "Quantity"
 ldd "$work/c_host/c_host" | grep -q "$libdir/libvantrel.so.${version%%.*}" ||
   fail "c_host does not load the installed shared library"
 
@@ -224,7 +214,7 @@ cat >"$work/static_consumer/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.20)
 project(static_consumer LANGUAGES C)
 find_package(vantrel $version CONFIG REQUIRED)
-add_executable(c_host "$repo/examples/c_host/main.c")
+add_executable(c_host "$root/examples/c_host/main.c")
 target_link_libraries(c_host PRIVATE vantrel::vantrel_static)
 EOF
 configure_and_build "$work/static_consumer" "$work/static_consumer/build" \
@@ -236,22 +226,22 @@ step "the C host with a plain compiler command line, through vantrel.pc"
 PKG_CONFIG_PATH=$(dirname "$pc_file")
 export PKG_CONFIG_PATH
 [[ $(pkg-config --modversion vantrel) == "$version" ]] || fail "vantrel.pc has the wrong version"
-# shellcheck disable=SC2046 # pkg-config's flags are meant to be split
-"$cc" -std=c11 "${strict_flags[@]}" $(pkg-config --cflags vantrel) "$repo/examples/c_host/main.c" \
+# shellcheck disable=SC2046,SC2086 # pkg-config's flags and the warnings are meant to be split
+"$cc" -std=c11 $warning_flags $(pkg-config --cflags vantrel) "$root/examples/c_host/main.c" \
   $(pkg-config --libs vantrel) -Wl,-rpath,"$(pkg-config --variable=libdir vantrel)" \
   -o "$work/c_host_pkgconfig"
 run_c_host "$work/c_host_pkgconfig"
 # The command of docs/embedding.md, exactly as written there: it must link and start.
-doc_command=$(grep -m1 '^cc .*pkg-config' "$repo/docs/embedding.md") ||
+doc_command=$(grep -m1 '^cc .*pkg-config' "$root/docs/embedding.md") ||
   fail "docs/embedding.md shows no pkg-config command line"
 mkdir -p "$work/doc_pkgconfig"
-cp "$repo/examples/c_host/main.c" "$work/doc_pkgconfig/host.c"
+cp "$root/examples/c_host/main.c" "$work/doc_pkgconfig/host.c"
 (cd "$work/doc_pkgconfig" && unset LD_LIBRARY_PATH && bash -euc "$doc_command") ||
   fail "the command of docs/embedding.md: $doc_command"
 run_c_host "$work/doc_pkgconfig/host"
 # Statically, with the two commands of docs/embedding.md as written there, the prefix
 # /opt/vantrel put in: each must give a program that needs no libvantrel at run time.
-mapfile -t static_commands < <(grep -E '^cc .*(libvantrel\.a|vantrel-static)' "$repo/docs/embedding.md")
+mapfile -t static_commands < <(grep -E '^cc .*(libvantrel\.a|vantrel-static)' "$root/docs/embedding.md")
 [[ ${#static_commands[@]} -eq 2 ]] || fail "docs/embedding.md shows no two static link commands"
 for compiler in "$cc" clang; do
   command -v "$compiler" >/dev/null || { echo "skipped: $compiler is not installed"; continue; }
@@ -259,10 +249,10 @@ for compiler in "$cc" clang; do
     command=${static_commands[$index]}
     command=${command//\/opt\/vantrel\/lib\//$libdir/}
     command=${command//\/opt\/vantrel\/include/$prefix/include}
-    command="$compiler ${command#cc } ${strict_flags[*]}"
+    command="$compiler ${command#cc } $warning_flags"
     directory=$work/doc_static_${compiler##*/}_$index
     mkdir -p "$directory"
-    cp "$repo/examples/c_host/main.c" "$directory/host.c"
+    cp "$root/examples/c_host/main.c" "$directory/host.c"
     (cd "$directory" && unset LD_LIBRARY_PATH && bash -euc "$command") ||
       fail "the static command of docs/embedding.md: $command"
     ! ldd "$directory/host" | grep -q libvantrel || fail "not linked statically: $command"
@@ -275,8 +265,8 @@ mkdir -p "$work/subdirectory_consumer"
 cat >"$work/subdirectory_consumer/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.20)
 project(subdirectory_consumer LANGUAGES CXX)
-add_subdirectory("$repo" vantrel)
-add_executable(cpp_host "$repo/examples/cpp_host/main.cpp")
+add_subdirectory("$root" vantrel)
+add_executable(cpp_host "$root/examples/cpp_host/main.cpp")
 target_link_libraries(cpp_host PRIVATE vantrel::vantrel)
 EOF
 rm -rf "$work/subdirectory_consumer/build"
@@ -300,7 +290,7 @@ rm -rf "$untyped"
 configure_untyped() {  # build dir, extra cmake arguments...
   local build=$1
   shift
-  quiet cmake -S "$repo/tests/consumer" -B "$build" -DVANTREL_SOURCE_DIR="$repo" \
+  quiet cmake -S "$root/tests/consumer" -B "$build" -DVANTREL_SOURCE_DIR="$root" \
     -DCMAKE_C_COMPILER="$parent_cc" -DCMAKE_CXX_COMPILER="$parent_cxx" \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
 }
@@ -337,11 +327,11 @@ echo "ok: a parent's build type and its -O1 rule"
 step "the library from a clone, through FetchContent"
 # A clone of the working tree as it stands, committed or not, without build directories.
 source_files() {
-  if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$repo" ls-files -z --cached --others --exclude-standard |
-      while IFS= read -r -d '' file; do [[ -e $repo/$file ]] && printf '%s\0' "$file"; done
+  if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$root" ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do [[ -e $root/$file ]] && printf '%s\0' "$file"; done
   else
-    (cd "$repo" && find . -path './.git' -prune -o -path './build*' -prune -o -path './out' -prune \
+    (cd "$root" && find . -path './.git' -prune -o -path './build*' -prune -o -path './out' -prune \
       -o -type f -print0)
   fi
 }
@@ -349,16 +339,16 @@ fetch=$work/fetchcontent_consumer
 rm -rf "$fetch"
 clone=$fetch/third_party/vantrel
 mkdir -p "$clone"
-source_files | tar -C "$repo" --null -T - -cf - | tar -C "$clone" -xf -
+source_files | tar -C "$root" --null -T - -cf - | tar -C "$clone" -xf -
 quiet git -C "$clone" init
 quiet git -C "$clone" add -A
 quiet git -C "$clone" -c user.name=test -c user.email=test@example.invalid commit -m clone
 # The archive command and the two declarations of docs/embedding.md, as written there.
-archive_command=$(grep -m1 '^git -C third_party/vantrel archive ' "$repo/docs/embedding.md") ||
+archive_command=$(grep -m1 '^git -C third_party/vantrel archive ' "$root/docs/embedding.md") ||
   fail "docs/embedding.md shows no git archive command"
 (cd "$fetch" && bash -euc "$archive_command") || fail "the archive command: $archive_command"
 for kind in URL SOURCE_DIR; do
-  declaration=$(grep -m1 "^FetchContent_Declare(vantrel $kind " "$repo/docs/embedding.md") ||
+  declaration=$(grep -m1 "^FetchContent_Declare(vantrel $kind " "$root/docs/embedding.md") ||
     fail "docs/embedding.md shows no FetchContent_Declare with $kind"
   cat >"$fetch/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.20)
@@ -366,12 +356,12 @@ project(fetchcontent_consumer LANGUAGES C)
 include(FetchContent)
 $declaration
 FetchContent_MakeAvailable(vantrel)
-add_executable(c_host "$repo/examples/c_host/main.c")
+add_executable(c_host "$root/examples/c_host/main.c")
 target_link_libraries(c_host PRIVATE vantrel::vantrel)
 EOF
   rm -rf "$fetch/build"
   quiet cmake -S "$fetch" -B "$fetch/build" -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_C_FLAGS=${strict_flags[*]}" "-DCMAKE_CXX_FLAGS=${strict_cxx_flags[*]}"
+    "-DCMAKE_C_FLAGS=$warning_flags" "-DCMAKE_CXX_FLAGS=$cxx_warning_flags"
   # The snippet must configure without a warning (CMake 3.24 and later warn about the
   # timestamps of an archive unless the declaration says how to set them).
   if grep -q "CMake.*Warning" "$work/last.log"; then
@@ -382,28 +372,42 @@ EOF
   run_c_host "$fetch/build/c_host"
 done
 
-step "the examples as Windows programs, with the MinGW-w64 commands of docs/embedding.md"
-if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v i686-w64-mingw32-gcc >/dev/null ||
-   [[ ! -x /usr/lib/wine/wine ]]; then
-  echo "skipped: the MinGW-w64 cross compiler or wine is missing (Debian: g++-mingw-w64-i686, wine, wine32:i386)"
-else
-  windows=$work/windows
-  quiet env VANTREL_WINDOWS_BUILD_DIR="$windows" "$repo/scripts/windows-build.sh" "$windows/vantrel"
-  # A private, headless wine; a math-error message box shows nothing there and returns.
+# Runs a Windows host under wine: its output without the carriage returns, and on
+# Windows the math-error messages go to a message box, not to the output.
+run_windows() {  # expected file, expected status, directory, program, arguments...
+  local expected=$1 status=$2 directory=$3
+  shift 3
+  grep -v ': [A-Z]* error$' "$expected" >"$expected.windows" || true
+  expect_output "$expected.windows" "$status" bash -c 'cd "$1" && shift && wine "$@" 2>&1 | tr -d "\r"; exit "${PIPESTATUS[0]}"' \
+    run "$directory" "$@"
+}
+
+# The example hosts built with the three MinGW-w64 commands of docs/embedding.md for one
+# Windows DLL, as written there, and run under wine.
+windows_hosts() {  # target (i686 or x86_64), the compiler's runtime DLLs...
+  local target=$1 build_script=windows-build.sh wine_loader=/usr/lib/wine/wine
+  shift
+  local runtime=("$@")
+  if [[ $target == x86_64 ]]; then
+    build_script=windows64-build.sh wine_loader=/usr/lib/wine/wine64
+  fi
+  if ! command -v "$target-w64-mingw32-g++" >/dev/null || ! command -v "$target-w64-mingw32-gcc" >/dev/null ||
+     [[ ! -x $wine_loader ]]; then
+    echo "skipped: the MinGW-w64 cross compiler for $target or wine is missing (Debian: g++-mingw-w64-i686 or g++-mingw-w64-x86-64, wine, wine32:i386 or wine64)"
+    return
+  fi
+  local windows=$work/windows-$target
+  quiet env VANTREL_WINDOWS_BUILD_DIR="$windows" "$root/scripts/$build_script" "$windows/vantrel"
+  # A private, headless wine (64-bit for the 64-bit DLL); a math-error message box shows
+  # nothing there and returns.
   export WINEPREFIX=$windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset DISPLAY WAYLAND_DISPLAY
+  unset DISPLAY WAYLAND_DISPLAY WINEARCH
+  [[ $target == x86_64 ]] && export WINEARCH=win64
   [[ -f $WINEPREFIX/system.reg ]] || { timeout 900 wineboot --init </dev/null >/dev/null 2>&1; wineserver -w; }
-  # Runs a Windows host under wine: its output without the carriage returns, and on
-  # Windows the math-error messages go to a message box, not to the output.
-  run_windows() {  # expected file, expected status, directory, program, arguments...
-    local expected=$1 status=$2 directory=$3
-    shift 3
-    grep -v ': [A-Z]* error$' "$expected" >"$expected.windows" || true
-    expect_output "$expected.windows" "$status" bash -c 'cd "$1" && shift && wine "$@" 2>&1 | tr -d "\r"; exit "${PIPESTATUS[0]}"' \
-      run "$directory" "$@"
-  }
-  mapfile -t windows_commands < <(grep -E '^i686-w64-mingw32-g(cc|\+\+) ' "$repo/docs/embedding.md")
-  [[ ${#windows_commands[@]} -eq 3 ]] || fail "docs/embedding.md shows no three MinGW-w64 commands"
+  local windows_commands
+  mapfile -t windows_commands < <(grep -E "^$target-w64-mingw32-g(cc|\+\+) " "$root/docs/embedding.md")
+  [[ ${#windows_commands[@]} -eq 3 ]] || fail "docs/embedding.md shows no three MinGW-w64 commands for $target"
+  local index command directory dll
   for index in "${!windows_commands[@]}"; do
     command=${windows_commands[$index]}
     directory=$windows/host_$index
@@ -411,22 +415,22 @@ else
     mkdir -p "$directory"
     cp -r "$windows/vantrel" "$directory/"
     case $command in
-      *gcc*) cp "$repo/examples/c_host/main.c" "$directory/host.c" ;;
-      *) cp "$repo/examples/cpp_host/main.cpp" "$directory/host.cpp"
-         cp "$repo/examples/table_host/main.cpp" "$directory/table.cpp" ;;
+      *gcc*) cp "$root/examples/c_host/main.c" "$directory/host.c" ;;
+      *) cp "$root/examples/cpp_host/main.cpp" "$directory/host.cpp"
+         cp "$root/examples/table_host/main.cpp" "$directory/table.cpp" ;;
     esac
-    (cd "$directory" && bash -euc "$command ${strict_flags[*]}") ||
+    (cd "$directory" && bash -euc "$command $warning_flags") ||
       fail "the MinGW-w64 command of docs/embedding.md: $command"
     if [[ -f $directory/table.cpp ]]; then
-      (cd "$directory" && bash -euc "${command//host./table.} ${strict_flags[*]}") ||
+      (cd "$directory" && bash -euc "${command//host./table.} $warning_flags") ||
         fail "the MinGW-w64 command of docs/embedding.md for the table host: $command"
     fi
     cp "$directory/vantrel/vantrel.dll" "$directory/"
     # Linked without -static, a C++ host needs the compiler's DLLs beside it.
     if [[ $command == *g++* && $command != *-static* ]]; then
       expect_output /dev/null 53 bash -c 'cd "$1" && wine host.exe' run "$directory"
-      for dll in libstdc++-6.dll libgcc_s_dw2-1.dll; do
-        cp "$(i686-w64-mingw32-g++ -print-file-name=$dll)" "$directory/"
+      for dll in "${runtime[@]}"; do
+        cp "$("$target-w64-mingw32-g++" -print-file-name="$dll")" "$directory/"
       done
     fi
     case $command in
@@ -438,6 +442,11 @@ else
     esac
   done
   wineserver -k 2>/dev/null || true
-fi
+}
+
+step "the examples as 32-bit Windows programs, with the MinGW-w64 commands of docs/embedding.md"
+windows_hosts i686 libstdc++-6.dll libgcc_s_dw2-1.dll
+step "the examples as 64-bit Windows programs, with the MinGW-w64 commands of docs/embedding.md"
+windows_hosts x86_64 libstdc++-6.dll libgcc_s_seh-1.dll
 
 step "all ways of consuming the library work"

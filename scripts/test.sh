@@ -1,23 +1,21 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the suite in a release build, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the library, calculator and examples
-# with every warning as an error (GCC and Clang), the Windows DLL under wine, the 64-bit ARM
-# build under qemu, the example hosts, valgrind, ThreadSanitizer, the fuzzer and the
-# Windows zip under two umasks.
+# AddressSanitizer and UndefinedBehaviorSanitizer, again built by Clang, the library,
+# calculator and examples with every warning as an error (GCC and Clang), both Windows DLLs
+# under wine, the 64-bit ARM build under qemu, the example hosts, valgrind, ThreadSanitizer,
+# the fuzzer and the Windows zip under two umasks.
 #
 # First it sets up what the tests need and the machine lacks: the Debian packages below
 # (the i386 architecture for wine) and the de_DE.UTF-8 locale, which has a decimal comma.
 # As root it installs them; otherwise it prints the command that would and exits with 1.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-jobs=$(nproc)
-
-step() { printf '\n== %s\n' "$*"; }
+. "$(dirname "$0")/lib/common.sh"
+cd "$root"
 
 packages=(g++ cmake make git pkg-config libgtest-dev libgmock-dev libedit-dev groff-base
           man-db locales libbenchmark-dev libfparser-dev libmuparser-dev clang
-          libclang-rt-14-dev clang-format valgrind g++-mingw-w64-i686 wine wine32:i386 libmpfr-dev
-          zip unzip g++-aarch64-linux-gnu qemu-user googletest)
+          libclang-rt-14-dev clang-format valgrind g++-mingw-w64-i686 g++-mingw-w64-x86-64
+          wine wine32:i386 wine64 libmpfr-dev zip unzip g++-aarch64-linux-gnu qemu-user googletest)
 locale_wanted=de_DE.UTF-8
 
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
@@ -70,7 +68,14 @@ cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=ON -D
 cmake --build build-plain -j "$jobs" --target vantrel_calculator_tests
 ctest --test-dir build-plain/tests/calculator -j "$jobs" --output-on-failure
 
-for script in strict-build.sh windows-test.sh aarch64-test.sh test-examples.sh valgrind.sh tsan.sh fuzz.sh; do
+step "test suite built by Clang"
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVANTREL_BUILD_TESTS=ON -DVANTREL_BUILD_BENCH=OFF
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang -j "$jobs" --output-on-failure
+
+for script in strict-build.sh windows-test.sh windows64-test.sh aarch64-test.sh test-examples.sh \
+              valgrind.sh tsan.sh fuzz.sh; do
   if [ -x "scripts/$script" ]; then
     step "scripts/$script"
     "scripts/$script"

@@ -6,9 +6,8 @@
 #   scripts/tsan.sh            TSAN_BUILD_DIR overrides build-tsan/
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 build=${TSAN_BUILD_DIR:-$root/build-tsan}
-jobs=$(nproc)
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=thread \
   -DVANTREL_BUILD_TESTS=ON -DVANTREL_BUILD_BENCH=OFF \

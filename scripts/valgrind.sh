@@ -6,11 +6,11 @@
 #   scripts/valgrind.sh        VALGRIND_BUILD_DIR overrides build-valgrind/
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$(dirname "$0")/lib/common.sh"
 build=${VALGRIND_BUILD_DIR:-$root/build-valgrind}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE= >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target \
+cmake --build "$build" --parallel "$jobs" --target \
   vantrel_tests vantrel_hostile_tests vantrel_failure_tests vantrel_loader_tests vantrel_header_tests
 
 memcheck=(valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible)

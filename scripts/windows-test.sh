@@ -1,32 +1,41 @@
 #!/usr/bin/env bash
-# Builds the Windows DLL and tests it under wine: its binary interface through a test
-# host that loads it as a Windows program does, its agreement with the Linux build over
-# a generated corpus of expressions, and its mathematical routines against MPFR (package
-# libmpfr-dev; without it that check is skipped and says so). Without the MinGW-w64
-# cross compiler, wine or the GoogleTest sources, the Windows tests are skipped and the
-# script succeeds.
+# Builds a Windows DLL and tests it under wine: its binary interface through a test host
+# that loads it as a Windows program does, its agreement with the Linux build over a
+# generated corpus of expressions, and its mathematical routines against MPFR (package
+# libmpfr-dev; without it that check is skipped and says so). The 32-bit DLL by default;
+# the 64-bit one, in a 64-bit wine prefix, with VANTREL_WINDOWS_TARGET=x86_64, as
+# scripts/windows64-test.sh does. Without the MinGW-w64 cross compiler, wine or the
+# GoogleTest sources, the Windows tests are skipped and the script succeeds.
 #   scripts/windows-test.sh
 # Debian packages: g++-mingw-w64-i686, wine, wine32:i386 (after
-# dpkg --add-architecture i386), googletest; build directories under build-windows/
-# (or VANTREL_WINDOWS_BUILD_DIR).
+# dpkg --add-architecture i386), googletest; for the 64-bit DLL g++-mingw-w64-x86-64 and
+# wine64. Build directories under build-windows/ (build-windows64/ for the 64-bit DLL, or
+# VANTREL_WINDOWS_BUILD_DIR); JOBS parallel jobs (default: every processor).
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-base=${VANTREL_WINDOWS_BUILD_DIR:-$root/build-windows}
-jobs=$(nproc)
+. "$(dirname "$0")/lib/common.sh"
+target=${VANTREL_WINDOWS_TARGET:-i686}
+case $target in
+  i686) base=${VANTREL_WINDOWS_BUILD_DIR:-$root/build-windows} wine=/usr/lib/wine/wine
+        wine_packages="wine wine32:i386" compiler_package=g++-mingw-w64-i686 ;;
+  x86_64) base=${VANTREL_WINDOWS_BUILD_DIR:-$root/build-windows64} wine=/usr/lib/wine/wine64
+          wine_packages="wine wine64" compiler_package=g++-mingw-w64-x86-64 ;;
+  *) echo "windows-test: VANTREL_WINDOWS_TARGET is i686 or x86_64, not $target" >&2; exit 1 ;;
+esac
+export JOBS=$jobs
 
 missing=()
-for compiler in i686-w64-mingw32-g++ i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix; do
-  command -v "$compiler" >/dev/null || { missing+=("g++-mingw-w64-i686"); break; }
+for compiler in $target-w64-mingw32-g++ $target-w64-mingw32-g++-posix $target-w64-mingw32-gcc-posix; do
+  command -v "$compiler" >/dev/null || { missing+=("$compiler_package"); break; }
 done
-[ -x /usr/lib/wine/wine ] || missing+=("wine wine32:i386")
+[ -x "$wine" ] || missing+=("$wine_packages")
 [ -f /usr/src/googletest/googletest/CMakeLists.txt ] || missing+=("googletest")
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Windows tests skipped: missing ${missing[*]}"
   exit 0
 fi
 
-VANTREL_WINDOWS_BUILD_DIR=$base "$root/scripts/windows-build.sh" "$base/dist"
+VANTREL_WINDOWS_TARGET=$target VANTREL_WINDOWS_BUILD_DIR=$base "$root/scripts/windows-build.sh" "$base/dist"
 
 echo "windows-test: Linux results for the agreement corpus"
 cmake -S "$root/tests/windows" -B "$base/linux" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -48,8 +57,10 @@ else
        "checked against a reference, and platform results are compared to nine digits only"
 fi
 
-# A private, headless wine: no display, no prompts to install Mono or Gecko.
+# A private, headless wine: no display, no prompts to install Mono or Gecko; for the
+# 64-bit DLL a 64-bit prefix.
 export WINEPREFIX=$base/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ "$target" = x86_64 ] && export WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 stop_wine() { wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
@@ -61,9 +72,9 @@ fi
 
 echo "windows-test: test host"
 cmake -S "$root/tests/windows" -B "$base/tests" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER="$(command -v i686-w64-mingw32-gcc-posix)" \
-  -DCMAKE_CXX_COMPILER="$(command -v i686-w64-mingw32-g++-posix)" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$target.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER="$(command -v $target-w64-mingw32-gcc-posix)" \
+  -DCMAKE_CXX_COMPILER="$(command -v $target-w64-mingw32-g++-posix)" \
   -DVANTREL_DIST="$base/dist" -DVANTREL_LINUX_RESULTS="$results" >/dev/null
 cmake --build "$base/tests" --parallel "$jobs"
 corpora='LinuxAgreement|MathRoutines'

@@ -520,7 +520,11 @@ TEST(BoundSize, AMillionRowsAreEachRowsEval) {
 TEST(BoundSize, AProgramOfTenThousandStepsRunsAsEval) {
   // Sums and products waiting at once, both slot kinds, and names by the thousand.
   std::string sum;
-  for (int i = 0; i < 10000; ++i) sum += "a" + std::to_string(i % 1500) + (i % 3 ? "+" : "*");
+  for (int i = 0; i < 10000; ++i) {
+    sum += 'a';
+    sum += std::to_string(i % 1500);
+    sum += i % 3 ? '+' : '*';
+  }
   sum += "1";
   // Rows beyond one block of a program with this many slots.
   EXPECT_TRUE(RunsAsEvalEveryWay(sum, SharedFixture, {1, 30}));

@@ -2,10 +2,12 @@
 # base (the compiler's attributes) is beneath everything and every folder may include it;
 # arch (the processors' instructions), system (the operating systems' glue) and value (the
 # record and its vocabulary) stand on it alone; fpu (the floating-point unit's settings)
-# stands on arch and system, and no other folder includes arch or system; math (the
-# numerical routines) stands on fpu; parse stands on value and fpu;
-# eval on value, fpu and math; program (prepared expressions) on value, fpu, math, parse
-# and eval; api on all of them. A folder not listed here fails too.
+# stands on arch and system, and no other folder includes arch but math (the x87 steps of
+# the 64-bit Windows DLL's pow), nor system but eval (the math-error messages' channel);
+# math (the numerical routines) stands on fpu; parse
+# stands on value and fpu; eval on value, fpu, math and system; program (prepared
+# expressions) on value, fpu, math, parse and eval; api on all of them but arch and
+# system. A folder not listed here fails too.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
 cmake_minimum_required(VERSION 3.21)
 set(layers base arch system value fpu math parse eval program api)
@@ -14,9 +16,9 @@ set(allowed_arch base arch)
 set(allowed_system base system)
 set(allowed_value base value)
 set(allowed_fpu base arch system fpu)
-set(allowed_math base fpu math)
+set(allowed_math base arch fpu math)
 set(allowed_parse base value fpu parse)
-set(allowed_eval base value fpu math eval)
+set(allowed_eval base value fpu math system eval)
 set(allowed_program base value fpu math parse eval program)
 set(allowed_api base value fpu math parse eval program api)
 
@@ -47,8 +49,8 @@ foreach(layer IN LISTS layers)
 endforeach()
 if(violations)
   message(FATAL_ERROR "includes that run against the layers "
-                      "(base < everything; arch, system < fpu < math; value, fpu < parse; "
-                      "value, fpu, math < eval; value, fpu, math, parse, eval < program; "
+                      "(base < everything; arch, system < fpu < math; arch < math; value, fpu < parse; "
+                      "value, fpu, math, system < eval; value, fpu, math, parse, eval < program; "
                       "all but arch and system < api; instructions in arch alone):"
                       "${violations}")
 endif()

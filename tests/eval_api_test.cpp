@@ -7,17 +7,11 @@
 #include <string>
 
 #include "api/pipeline.h"
+#include "support/counting_callbacks.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {
 namespace {
-
-int callback_calls = 0;
-value_t VANTREL_CALLBACK CountingLookup(const char*) {
-  ++callback_calls;
-  return Integer(1);
-}
-void VANTREL_CALLBACK CountingAssign(const char*, value_t) { ++callback_calls; }
 
 TEST(Eval, NullExpressionIsOperandExpectedAtZeroWithoutCallbacks) {
   callback_calls = 0;

@@ -26,13 +26,6 @@ constexpr uint32_t kMxcsrUnmasked = 0x0000;
 constexpr uint16_t kX87Default = 0x037F;
 constexpr uint32_t kMxcsrDefault = 0x1F80;
 
-// The state as the tests compare it: the x87 condition codes are the last instruction's.
-FloatState StateWithoutConditionCodes() {
-  FloatState state = ReadFloatState();
-  state.x87_status = WithoutConditionCodes(state.x87_status);
-  return state;
-}
-
 // Runs body between setting the host's state and reading it back, then returns to the
 // defaults. body must do no floating-point arithmetic of its own: the test's own code would
 // trap.

@@ -14,7 +14,9 @@
 #include "cases/eval_cases.h"
 #include "hostile/failure_support.h"
 #include "support/float_state.h"
+#include "support/message_capture.h"
 #include "support/recording_host.h"
+#include "value/operation.h"
 
 
 namespace vantrel::testing {
@@ -60,11 +62,11 @@ struct Outcome {
 // Evaluates or runs through host, with both units' exception flags cleared before.
 template <typename Call>
 Outcome Observed(RecordingHost& host, Call call) {
-  ::testing::internal::CaptureStderr();
+  MessageCapture capture;
   ClearExceptionFlags();
   Outcome outcome{call(), {}, {}, {}, 0, {}};
   outcome.flags = ReadExceptionFlags();
-  outcome.messages = ::testing::internal::GetCapturedStderr();
+  outcome.messages = capture.Stop();
   outcome.calls = host.calls;
   outcome.assignments = host.assignments;
   outcome.flags_seen = host.flags_seen;
@@ -83,12 +85,12 @@ Outcome Prepared(const std::string& text, Fixture fixture) {
   vantrel_program_t* program = nullptr;
   // The preparation shows no message, of what it computes or tries, and leaves the
   // host's flags as they were.
-  ::testing::internal::CaptureStderr();
+  MessageCapture capture;
   ClearExceptionFlags();  // Eval's own flags would hide those a preparation leaked
   const uint16_t flags_before = ReadExceptionFlags();
   const value_t preparation = vantrel_prepare(text.c_str(), &program);
   EXPECT_EQ(ReadExceptionFlags(), flags_before) << text;
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << text;
+  EXPECT_EQ(capture.Stop(), "") << text;
   if (!program) return Outcome{preparation, {}, {}, {}, 0, {}};
   EXPECT_EQ(preparation.kind, VT_INT) << text;
   std::vector<Outcome> runs;
@@ -172,10 +174,10 @@ const char* const kOperands[] = {"1.5",    "3",      "a",      "n",        "p", 
                                  "err",    "odd",    "unset",  "(b*a)",    "(n\\2)", "(v=n)",
                                  "sin(a)", "fix(neg)", "-a",   "nan",      "mnan",  "pnan",
                                  "(inf-inf)"};
-const char* const kOperators[] = {"+", "-", "*", "/", "^", "%", "\\", "="};
 
 TEST(PreparedOperands, EveryPairOnEveryOperator) {
-  for (const char* op : kOperators) {
+  for (const BinaryInfo& info : kBinaryOperators) {
+    const std::string op(1, info.symbol);
     for (const char* left : kOperands) {
       for (const char* right : kOperands) {
         const std::string text = std::string(left) + op + right;
@@ -189,10 +191,9 @@ TEST(PreparedOperands, EveryPairOnEveryOperator) {
 }
 
 TEST(PreparedOperands, EveryFunctionAndTheMinus) {
-  const char* const functions[] = {"sqrt", "curt", "sin",  "cos", "tan",  "asin", "acos",
-                                   "atan", "sinh", "cosh", "tanh", "exp", "ln",   "log",
-                                   "abs",  "int",  "fix",  "frac", "-",   "foo"};
-  for (const char* function : functions) {
+  std::vector<std::string> functions = {"-", "foo"};
+  for (const FunctionInfo& info : kFunctions) functions.emplace_back(info.name);
+  for (const std::string& function : functions) {
     for (const char* operand : kOperands) {
       const std::string call = std::string(function) + "(" + operand + ")";
       EXPECT_TRUE(RunsAsEval(call, RichHost));
@@ -361,6 +362,9 @@ TEST(PreparedLongTexts, RunAsEval) {
 }
 
 // --- Exceptions ---------------------------------------------------------------------------
+// Not from the Windows DLLs, whose own C++ runtime lets no exception of a plain callback
+// through (vantrel.hpp carries its callables' exceptions over the DLL instead).
+#if !defined(_WIN32)
 
 struct Thrown {
   size_t call;
@@ -410,6 +414,7 @@ TEST(PreparedExceptions, PassThroughAfterTheSameCalls) {
     vantrel_release(program);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace vantrel::testing

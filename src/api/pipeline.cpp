@@ -12,7 +12,7 @@ namespace vantrel {
 value_t RunPipeline(const char* expression, lookup_t lookup, assign_t assign) {
   CompileException error{error_code::kOperandExpected, 0};
   if (!expression) return ErrorResult(error);
-  const EvalContext context{lookup ? lookup : DefaultLookup, assign ? assign : DefaultAssign};
+  const EvalContext context = ContextOf(lookup, assign);
   TokenBuffer buffer;
   value_t value;
   bool parsed;

@@ -156,4 +156,28 @@ inline __m256d QuadProductKeepingRightNaN(__m256d a, __m256d b) {
 }
 #endif
 
+// The x87 unit's steps of a power 2^(y·log2 x), in the unit's precision (the 64-bit
+// Windows DLL's pow, math/power_x87.cpp): y·log2 x for x > 0, t rounded to an integer in
+// the unit's rounding mode, 2^f - 1 for |f| <= 1, and x·2^n for an integer n.
+inline long double X87YTimesLog2X(long double y, long double x) {
+  long double t;
+  __asm__("fyl2x" : "=t"(t) : "0"(x), "u"(y) : "st(1)");
+  return t;
+}
+inline long double X87RoundToInteger(long double t) {
+  long double whole;
+  __asm__("frndint" : "=t"(whole) : "0"(t));
+  return whole;
+}
+inline long double X87TwoToTheMinusOne(long double f) {
+  long double power;
+  __asm__("f2xm1" : "=t"(power) : "0"(f));
+  return power;
+}
+inline long double X87Scale(long double x, long double n) {
+  long double scaled;
+  __asm__("fscale" : "=t"(scaled) : "0"(x), "u"(n));
+  return scaled;
+}
+
 }  // namespace vantrel::x86

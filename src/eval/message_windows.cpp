@@ -1,57 +1,64 @@
-// The math-error channel on Windows: a task-modal message box with the error icon,
-// brought to the foreground and captioned with the host executable's file name. It holds
-// the calling thread until the user dismisses it.
-#include <windows.h>
-
-#include <iterator>
-#include <new>
-#include <string>
-
-#include "eval/math_error.h"
+// The math-error channel on Windows: the handler the calling thread installed, or a
+// message box (system/message_box_windows.h). The 32-bit DLL exports no way to install
+// one, so there every message is a box.
+// OLE's headers (through <windows.h>, for the thread slots) declare VT_INT and VT_ERROR as
+// variant types: this file takes only vantrel.h's prefixed names.
+#define VANTREL_NO_SHORT_NAMES
+#include "eval/message_channel.h"
+#include "system/message_box_windows.h"
+#include "system/tls_slot_windows.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr UINT kMessageStyle = MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL;
+// The channel's two halves and the row of a table run, each in a slot of the thread's
+// own: nothing is allocated.
+struct ChannelSlots {
+  TlsSlot handler;
+  TlsSlot context;
+  TlsSlot row;
+};
 
-// The wide form keeps an executable name that has no ANSI spelling intact.
-std::wstring HostExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);  // truncated: the name did not fit
-  }
+ChannelSlots& Slots() {
+  static ChannelSlots slots;
+  return slots;
 }
 
-std::wstring FileNameOf(const std::wstring& path) {
-  const size_t separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? path : path.substr(separator + 1);
+vantrel_message_channel_t CurrentChannel() {
+  const ChannelSlots& slots = Slots();
+  return {reinterpret_cast<vantrel_message_handler_t>(slots.handler.Get()), slots.context.Get()};
 }
 
 }  // namespace
 
+// Without a system slot left the channel stays the message box.
+vantrel_message_channel_t SetMessageChannel(vantrel_message_channel_t replacement) {
+  const vantrel_message_channel_t previous = CurrentChannel();
+  ChannelSlots& slots = Slots();
+  if (slots.context.Set(replacement.context) &&
+      !slots.handler.Set(reinterpret_cast<void*>(replacement.handler))) {
+    slots.context.Set(nullptr);
+  }
+  return previous;
+}
+
+// Without a system slot left the row stays 0.
+size_t SetMessageRow(size_t row) {
+  TlsSlot& slot = Slots().row;
+  const size_t previous = reinterpret_cast<size_t>(slot.Get());
+  slot.Set(reinterpret_cast<void*>(row));
+  return previous;
+}
+
 void ShowMathErrorMessage(const MathMessage& message) {
-  // The message is plain ASCII and short, so widening it character by character is exact.
-  wchar_t text[80];
-  size_t length = 0;
-  for (; message.text[length] != '\0' && length + 1 < std::size(text); ++length) {
-    text[length] = static_cast<unsigned char>(message.text[length]);
+  // A copy: the handler may install another channel, or evaluate in turn.
+  const vantrel_message_channel_t current = CurrentChannel();
+  if (!current.handler) {
+    ShowErrorBox(message.text);
+    return;
   }
-  text[length] = L'\0';
-  // The caption is the one thing that needs memory; without it the box goes uncaptioned
-  // rather than let an exception out of the library.
-  std::wstring caption;
-  try {
-    caption = FileNameOf(HostExecutablePath());
-  } catch (const std::bad_alloc&) {
-  }
-  MessageBoxW(nullptr, text, caption.c_str(), kMessageStyle);
+  SendToHandler(current, message, reinterpret_cast<size_t>(Slots().row.Get()));
 }
 
 }  // namespace vantrel

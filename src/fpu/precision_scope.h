@@ -1,7 +1,8 @@
 // The products that must be formed with a 64-bit significand run inside this scope. On
-// 32-bit Windows the host may have set the x87 unit to round to 53 bits (as the Microsoft
-// runtime does); the scope selects 64 bits and restores the host's setting. Elsewhere the
-// unit already works in extended precision and the scope does nothing.
+// Windows (32-bit and 64-bit alike: MinGW's long double is the x87 unit's) the host may
+// have set the unit to round to 53 bits (as the Microsoft runtime does); the scope
+// selects 64 bits and restores the host's setting. Elsewhere the unit already works in
+// extended precision and the scope does nothing.
 //
 // The compiler orders the scope's control-word writes against memory only, so it may move
 // arithmetic on registers across them: what is computed inside goes through KeepInside,
@@ -10,13 +11,13 @@
 
 #include <cstdint>
 
-#if defined(_WIN32) && defined(__i386__)
+#if defined(_WIN32)
 #include "arch/x86.h"
 #endif
 
 namespace vantrel {
 
-#if defined(_WIN32) && defined(__i386__)
+#if defined(_WIN32)
 
 class ExtendedPrecisionScope {
  public:

@@ -1,7 +1,8 @@
 // A scope for the standard library's decimal conversion on 32-bit Windows, whose x87
-// code needs the unit's 53-bit precision. Every call computes in the default modes
-// (host_environment.h), rounding to nearest in both units; elsewhere the conversion
-// computes in double precision and the scope does nothing.
+// code needs the unit's 53-bit precision (the 64-bit DLL's conversion is correctly
+// rounded under either precision, as its tests show). Every call computes in the default
+// modes (host_environment.h), rounding to nearest in both units; elsewhere the
+// conversion computes in double precision and the scope does nothing.
 #pragma once
 
 #include <cstdint>

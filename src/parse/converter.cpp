@@ -76,12 +76,15 @@ VANTREL_COLD TokenBuffer::Cursor GrowOrThrow(TokenBuffer& buffer, TokenBuffer::C
 
 // The steps are inlined into one loop, so that the converter's state (the text cursor and
 // where the two lists meet) stays in registers and each returned state is a jump to the
-// next step (docs/performance.md).
-class Converter {
+// next step (docs/performance.md). kNotesOffsets: every operator token carries the offset
+// of its text (WithTextOffset), for the explanation of an error; the copies of Eval and of
+// the preparation leave it out.
+template <bool kNotesOffsets>
+class BasicConverter {
  public:
   enum class State : uint8_t { kOperandDue, kOperatorDue, kFinished, kFailed };
 
-  Converter(const char* text, TokenBuffer& buffer, CompileException& error)
+  BasicConverter(const char* text, TokenBuffer& buffer, CompileException& error)
       : text_(text), cursor_(text), buffer_(buffer), error_(error), lists_(buffer.Begin()) {}
 
   // Each character is classified once, in the state that knows what it may be.
@@ -114,7 +117,7 @@ class Converter {
       return State::kOperandDue;
     }
     if (c == '-') {
-      PushOperator(kNegateToken);
+      PushOperator(kNegateToken, cursor_);
       ++cursor_;
       return State::kOperandDue;
     }
@@ -136,12 +139,13 @@ class Converter {
   // brackets, which takes the operand that follows. A name that is no built-in function
   // fails only when it is applied.
   VANTREL_ALWAYS_INLINE State ReadNameOperand() {
+    const char* const start = cursor_;
     const NameLexeme name = ReadName(cursor_);
     cursor_ = SkipBlanks(name.end);
     const FunctionInfo* function = FindFunction(name.word);
     if (*cursor_ == '(' || function) {
       const Op op = function ? function->op : Op::kUnknownFunction;
-      PushOperator(OperatorToken(name.word, op, 1, kPrecedenceFunction));
+      PushOperator(OperatorToken(name.word, op, 1, kPrecedenceFunction), start);
       return State::kOperandDue;
     }
     PlaceOperand(NameToken(name.word));
@@ -161,7 +165,7 @@ class Converter {
     const char c = *cursor_;
     const uint8_t classes = ClassOf(c);
     if (classes & kOperator) {
-      PushOperator(kBinaryTokenByChar[uint8_t(c)]);
+      PushOperator(kBinaryTokenByChar[uint8_t(c)], cursor_);
       ++cursor_;
       return State::kOperandDue;
     }
@@ -211,8 +215,10 @@ class Converter {
   }
 
   // Whatever binds at least as tightly goes to the output first (left grouping), and so
-  // does an operand that waited for its bracket; the level's marker stops the search.
-  VANTREL_ALWAYS_INLINE void PushOperator(RecordHalves token) {
+  // does an operand that waited for its bracket; the level's marker stops the search. at
+  // is where the token's text begins.
+  VANTREL_ALWAYS_INLINE void PushOperator(RecordHalves token, const char* at) {
+    if constexpr (kNotesOffsets) token = WithTextOffset(token, size_t(at - text_));
     const uint8_t rank = RankOf(token);
     while (RankOf(*lists_.top) <= rank) MoveToOutput();
     MakeRoom();
@@ -260,7 +266,13 @@ class Converter {
   TokenBuffer::Cursor lists_;
 };
 
+using Converter = BasicConverter<false>;
+
 }  // namespace
+
+bool ParseExpressionNotingOffsets(const char* text, TokenBuffer& buffer, CompileException& error) {
+  return BasicConverter<true>(text, buffer, error).Run();
+}
 
 template <Path path>
 VANTREL_FLATTEN VANTREL_NO_MERGE bool ParseExpression(const char* text, TokenBuffer& buffer,

@@ -19,4 +19,9 @@ namespace vantrel {
 template <Path path>
 bool ParseExpression(const char* text, TokenBuffer& buffer, CompileException& error);
 
+// The same, with every operator and function token marked with where its text begins
+// (TextOffsetOf, value/record.h), for the explanation of an evaluator's error
+// (api/failing_operation.h). Off Eval's path.
+bool ParseExpressionNotingOffsets(const char* text, TokenBuffer& buffer, CompileException& error);
+
 }  // namespace vantrel

@@ -36,6 +36,10 @@ inline constexpr int kArityShift = 56;
 // kOperandRank).
 inline constexpr int kOpShift = 8;
 inline constexpr int kRankShift = 16;
+// Bytes 3 to 7 of a token's head, zero but in the listing that notes offsets: where the
+// token's text begins.
+inline constexpr int kTextOffsetShift = 24;
+inline constexpr uint64_t kTextOffsetLimit = uint64_t{1} << 40;
 // An error result's payload: "Error" and its NUL, then the code and the position.
 inline constexpr uint64_t kErrorText = 0x000000726F727245;  // "Error\0", little-endian
 inline constexpr int kCodeShift = 48;
@@ -169,11 +173,24 @@ constexpr RecordHalves OperatorToken(uint64_t name, Op op, int8_t arity, uint8_t
           (name & kTextBytes) | uint64_t(uint8_t(arity)) << kArityShift};
 }
 
+// The token with the offset of its text from the start, for the explanation of an error
+// (ParseExpressionNotingOffsets); an offset past the five bytes is kept as their largest.
+constexpr RecordHalves WithTextOffset(RecordHalves token, size_t offset) {
+  using namespace record_layout;
+  const uint64_t kept = offset < kTextOffsetLimit ? uint64_t(offset) : kTextOffsetLimit - 1;
+  return {token.head | kept << kTextOffsetShift, token.payload};
+}
+
 inline bool IsToken(const value_t& v) { return v.kind == VT_KIND_TOKEN; }
 inline Op OpOf(const value_t& token) { return static_cast<Op>(token.reserved[0]); }
 inline uint8_t RankOf(const value_t& entry) { return entry.reserved[1]; }
 constexpr uint8_t RankOf(const RecordHalves& entry) {
   return static_cast<uint8_t>(entry.head >> record_layout::kRankShift);
+}
+inline size_t TextOffsetOf(const value_t& token) {
+  uint64_t head;
+  std::memcpy(&head, &token, sizeof head);
+  return size_t(head >> record_layout::kTextOffsetShift);
 }
 
 // --- Bracket-level markers ------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/calculator_process.h"
+#include "value/operation.h"
 
 namespace vantrel::testing {
 namespace {
@@ -58,10 +59,6 @@ TEST(Help, DescribesUsageEveryOptionCommandAndExitStatus) {
   }
 }
 
-const char* const kFunctions[] = {"sqrt", "curt", "sin",  "cos", "tan", "asin",
-                                  "acos", "atan", "sinh", "cosh", "tanh", "exp",
-                                  "ln",   "log",  "abs",  "int", "fix", "frac"};
-
 // The lines of text, without their line ends.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -87,8 +84,8 @@ TEST(Help, CommandShowsTheLanguageInAScreenful) {
   const std::vector<std::string> lines = Lines(outcome.out);
   EXPECT_LE(lines.size(), 23u);  // and the prompt below them
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
-  for (const char* function : kFunctions) {
-    EXPECT_TRUE(HasWord(outcome.out, function)) << function;
+  for (const FunctionInfo& function : kFunctions) {
+    EXPECT_TRUE(HasWord(outcome.out, std::string(function.name))) << function.name;
   }
   // The operators from loosest to tightest, one line each.
   std::size_t previous = 0;

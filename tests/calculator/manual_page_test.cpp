@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/calculator_process.h"
+#include "value/operation.h"
 
 namespace vantrel::testing {
 namespace {
@@ -87,14 +88,14 @@ TEST(ManualPage, DescribesTheOperatorsFromLoosestToTightestAndEveryFunction) {
     ASSERT_NE(at, std::string::npos) << start;
     previous = at;
   }
-  for (const char* function : {"sqrt", "curt", "sin", "cos", "tan", "asin", "acos", "atan",
-                               "sinh", "cosh", "tanh", "exp", "ln", "log", "abs", "int", "fix",
-                               "frac"}) {
+  for (const FunctionInfo& function : kFunctions) {
     bool found = false;
     for (const char after : {' ', ',', '.'}) {
-      found = found || page.find(std::string(" ") + function + after) != std::string::npos;
+      std::string word(1, ' ');
+      word.append(function.name).push_back(after);
+      found = found || page.find(word) != std::string::npos;
     }
-    EXPECT_TRUE(found) << function;
+    EXPECT_TRUE(found) << function.name;
   }
   EXPECT_NE(page.find("0xff"), std::string::npos);
 }

@@ -199,15 +199,19 @@ TEST(CppEvaluate, TakesTextAsViewOrString) {
   EXPECT_EQ(vantrel::evaluate(std::string_view()).error_code(), VANTREL_ERROR_OPERAND_EXPECTED);
 }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 TEST(CppEvaluate, CollectsTheMathErrorMessagesOfOneEvaluation) {
   std::vector<vantrel::MathMessage> messages;
+#if !defined(_WIN32)  // on Windows the message outside goes to a message box
   ::testing::internal::CaptureStderr();
+#endif
   const vantrel::Value result =
       vantrel::evaluate("sqrt(-x) + ln(0) + exp(-1000)", [](const char*) { return 1.0; },
                         nullptr, messages);
   const vantrel::Value outside = vantrel::evaluate("ln(0)");
+#if !defined(_WIN32)
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "log: SING error\n");
+#endif
   EXPECT_TRUE(std::isnan(result.as_double()));
   EXPECT_EQ(outside.as_double(), -HUGE_VAL);
   ASSERT_EQ(messages.size(), 2u);  // the underflow is silent

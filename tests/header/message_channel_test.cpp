@@ -42,10 +42,14 @@ std::string StandardErrorOf(const char* text) {
   return ::testing::internal::GetCapturedStderr();
 }
 
+// The default outside Windows; on Windows it is a message box, which the DLL's own tests
+// record (tests/windows).
+#if !defined(_WIN32)
 TEST(MessageChannel, StandardErrorIsTheDefault) {
   EXPECT_EQ(StandardErrorOf("sqrt(-1) + ln(0)"), "sqrt: DOMAIN error\nlog: SING error\n");
   EXPECT_EQ(StandardErrorOf("exp(-1000) + sin(1e16)"), "");  // underflow and total loss
 }
+#endif
 
 TEST(MessageChannel, TheHandlerGetsRoutineKindAndText) {
   const struct {
@@ -67,8 +71,10 @@ TEST(MessageChannel, TheHandlerGetsRoutineKindAndText) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.text;
     EXPECT_EQ(reports, std::vector<Report>{c.report}) << c.text;
   }
+#if !defined(_WIN32)
   // Once the previous channel is back, standard error again.
   EXPECT_EQ(StandardErrorOf("sqrt(-1)"), "sqrt: DOMAIN error\n");
+#endif
 }
 
 TEST(MessageChannel, TheDiscardingHandlerSilences) {

@@ -72,3 +72,35 @@ double evaluate_with_the_cpp_header() {
   return vantrel::evaluate("x=2", variables, variables).as_double();
 }
 #endif
+
+#if defined(_WIN64)
+/* A 64-bit host has all of the library: the prepared programs and the message channel,
+ * in C, and in C++ the native vantrel::Expression and vantrel::MessageScope. */
+#if defined(VANTREL_EVAL_ONLY) || !VANTREL_PREPARED_EXPORTS
+#error "a 64-bit Windows host has the whole library"
+#endif
+int prepare_and_run(void);
+int prepare_and_run(void) {
+  vantrel_program_t* program = NULL;
+  const vantrel_message_channel_t silent = {vantrel_discard_message, NULL};
+  const vantrel_message_channel_t previous = vantrel_set_message_channel(silent);
+  const vantrel_value_t checked = vantrel_prepare("x*2", &program);
+  const vantrel_value_t result = vantrel_run(program, NULL, NULL);
+  vantrel_release(program);
+  vantrel_set_message_channel(previous);
+  return checked.kind == VANTREL_VT_INT && result.kind == VANTREL_VT_REAL;
+}
+#if defined(__cplusplus)
+double run_an_expression();
+double run_an_expression() {
+  std::vector<vantrel::MathMessage> messages;
+  const vantrel::Expression expression("sqrt(x)");
+  return expression.evaluate([](const char*) { return 4.0; }, nullptr, messages).as_double();
+}
+#endif
+#elif defined(_WIN32)
+/* The 32-bit DLL exports Eval alone. */
+#if !defined(VANTREL_EVAL_ONLY) || VANTREL_PREPARED_EXPORTS
+#error "a 32-bit Windows host has Eval alone"
+#endif
+#endif

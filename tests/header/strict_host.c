@@ -12,7 +12,7 @@ static void Assign(const char* name, vantrel_value_t value) {
   printf("%s %d\n", name, value.kind);
 }
 
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
 static void Count(void* context, const vantrel_math_message_t* message) {
   *(long*)context += message->kind;
 }
@@ -21,7 +21,7 @@ static void Count(void* context, const vantrel_math_message_t* message) {
 int strict_host(void);
 int strict_host(void) {
   vantrel_value_t r = Eval("y = x * 4", Lookup, Assign);
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
   long count = 0;
   vantrel_message_channel_t channel = {Count, &count};
   const vantrel_message_channel_t previous = vantrel_set_message_channel(channel);

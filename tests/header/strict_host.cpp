@@ -27,7 +27,7 @@ int StrictHost() {
   const vantrel::Value e =
       vantrel::evaluate("z = q", lookup, [](const char*, const vantrel::Value&) {});
   std::cout << a << b << c << d << e << '\n';
-#if !defined(_WIN32)
+#if !defined(VANTREL_EVAL_ONLY)
   std::vector<vantrel::MathMessage> messages;
   vantrel::evaluate("sqrt(-1)", nullptr, nullptr, messages);
   {

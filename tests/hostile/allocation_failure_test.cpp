@@ -13,19 +13,13 @@
 
 #include "counting_allocator.h"
 #include "failure_support.h"
+#include "support/counting_callbacks.h"
 #include "support/recording_host.h"
 
 namespace vantrel::testing {
 namespace {
 
 const size_t kLengths[] = {500, 2000, 8000, 30000};
-
-int callbacks = 0;
-value_t VANTREL_CALLBACK AnswerOne(const char*) {
-  ++callbacks;
-  return Real(1.0);
-}
-void VANTREL_CALLBACK CountAssignment(const char*, value_t) { ++callbacks; }
 
 bool IsOutOfMemory(const value_t& v) {
   return v.kind == VT_KIND_ERROR && std::memcmp(v.error_text, "Error", 6) == 0 && v.code == '&';
@@ -102,7 +96,7 @@ TEST_P(AllocationFailure, EveryAllocationOfTheCallMayFail) {
     SCOPED_TRACE(std::to_string(long_text.text.size()) + " characters");
 
     ArmAllocationFailure(0);
-    ASSERT_TRUE(SameResult(Eval(text, AnswerOne, CountAssignment), long_text.expected));
+    ASSERT_TRUE(SameResult(Eval(text, CountingLookup, CountingAssign), long_text.expected));
     const size_t reached = AllocationsSinceArmed();
     ASSERT_GE(reached, 1u) << "the text never left the inline buffer";
 
@@ -110,20 +104,20 @@ TEST_P(AllocationFailure, EveryAllocationOfTheCallMayFail) {
       SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(reached) + " fails");
       const long live = LiveAllocations();
       value_t result{};
-      callbacks = 0;
+      callback_calls = 0;
       {
         const AllocationFailureScope failing(n);
-        result = Eval(text, AnswerOne, CountAssignment);
+        result = Eval(text, CountingLookup, CountingAssign);
       }
       EXPECT_EQ(LiveAllocations(), live) << "memory of the failed call was not released";
       if (n <= reached) {
         EXPECT_TRUE(IsOutOfMemory(result)) << "kind " << int(result.kind) << ", code "
                                            << result.code;
-        EXPECT_EQ(callbacks, 0) << "the text is read before anything is evaluated";
+        EXPECT_EQ(callback_calls, 0) << "the text is read before anything is evaluated";
       } else {
         EXPECT_TRUE(SameResult(result, long_text.expected));
       }
-      EXPECT_TRUE(SameResult(Eval(text, AnswerOne, CountAssignment), long_text.expected))
+      EXPECT_TRUE(SameResult(Eval(text, CountingLookup, CountingAssign), long_text.expected))
           << "the next call after the failure";
     }
   }
@@ -189,7 +183,7 @@ TEST(AllocationCount, NestingTakesMemoryInProportionToTheText) {
 TEST(AllocationCount, ShortTextsDoNotAllocate) {
   for (const char* text : {"1+2*3", "x=sin(30)^2", "((((1))))", "(1+2]", "foo(1)"}) {
     ArmAllocationFailure(0);
-    Eval(text, AnswerOne, CountAssignment);
+    Eval(text, CountingLookup, CountingAssign);
     EXPECT_EQ(AllocationsSinceArmed(), 0u) << text;
   }
 }

@@ -9,18 +9,12 @@
 
 #include "counting_allocator.h"
 #include "failure_support.h"
+#include "support/counting_callbacks.h"
 #include "support/values.h"
 #include "vantrel.h"
 
 namespace vantrel::testing {
 namespace {
-
-int callbacks = 0;
-value_t VANTREL_CALLBACK AnswerOne(const char*) {
-  ++callbacks;
-  return Real(1.0);
-}
-void VANTREL_CALLBACK CountAssignment(const char*, value_t) { ++callbacks; }
 
 const char* const kShortTexts[] = {"1+2*3", "x=sin(30)^2", "((((1))))", "a*b+c/d-e^f",
                                    "foo(1)", "v=n\\2+fix(m)"};
@@ -45,12 +39,12 @@ TEST(PreparedOutOfMemory, EveryAllocationOfAPreparationMayFail) {
     const size_t reached = AllocationsSinceArmed();
     ASSERT_NE(program, nullptr);
     ASSERT_GT(reached, 0u);  // else the failures below would try nothing
-    const value_t expected = vantrel_run(program, AnswerOne, CountAssignment);
+    const value_t expected = vantrel_run(program, CountingLookup, CountingAssign);
     vantrel_release(program);
     for (size_t n = 1; n <= reached; ++n) {
       SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(reached));
       const long live = LiveAllocations();
-      callbacks = 0;
+      callback_calls = 0;
       value_t result;
       {
         const AllocationFailureScope failing(n);
@@ -61,10 +55,10 @@ TEST(PreparedOutOfMemory, EveryAllocationOfAPreparationMayFail) {
       EXPECT_EQ(LiveAllocations(), live) << "memory of the failed preparation was kept";
       EXPECT_TRUE(result.kind == VT_KIND_ERROR && result.code == '&' &&
                   std::memcmp(result.error_text, "Error", 6) == 0);
-      EXPECT_EQ(callbacks, 0);
+      EXPECT_EQ(callback_calls, 0);
     }
     vantrel_prepare(text.c_str(), &program);  // and the next one works
-    EXPECT_TRUE(SameResult(vantrel_run(program, AnswerOne, CountAssignment), expected));
+    EXPECT_TRUE(SameResult(vantrel_run(program, CountingLookup, CountingAssign), expected));
     vantrel_release(program);
   }
 }
@@ -97,7 +91,7 @@ TEST(PreparedMemory, ARunAllocatesNothing) {
     vantrel_prepare(text.c_str(), &program);
     ASSERT_NE(program, nullptr);
     ArmAllocationFailure(0);
-    vantrel_run(program, AnswerOne, CountAssignment);
+    vantrel_run(program, CountingLookup, CountingAssign);
     EXPECT_EQ(AllocationsSinceArmed(), 0u) << text.substr(0, 40);
     vantrel_release(program);
   }
@@ -109,19 +103,19 @@ TEST(PreparedOutOfMemory, ARunWhoseSlotsCannotBeHadGivesTheErrorResult) {
   vantrel_program_t* program = nullptr;
   vantrel_prepare(text.c_str(), &program);
   ASSERT_NE(program, nullptr);
-  const value_t expected = vantrel_run(program, AnswerOne, nullptr);
+  const value_t expected = vantrel_run(program, CountingLookup, nullptr);
   EXPECT_TRUE(SameResult(expected, Real(2001.0)));
   for (size_t n = 1; n <= 2; ++n) {
     const long live = LiveAllocations();
     value_t result;
     {
       const AllocationFailureScope failing(n);
-      result = vantrel_run(program, AnswerOne, nullptr);
+      result = vantrel_run(program, CountingLookup, nullptr);
     }
     EXPECT_TRUE(SameResult(result, Error('&', 0))) << n;
     EXPECT_EQ(LiveAllocations(), live);
   }
-  EXPECT_TRUE(SameResult(vantrel_run(program, AnswerOne, nullptr), expected));
+  EXPECT_TRUE(SameResult(vantrel_run(program, CountingLookup, nullptr), expected));
   vantrel_release(program);
 }
 

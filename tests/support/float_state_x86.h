@@ -88,6 +88,13 @@ inline bool MachineKeepsExtendedPrecision() {
 // register stack's top stay.
 inline uint16_t WithoutConditionCodes(uint16_t status) { return status & 0xB8FF; }
 
+// The state as the tests compare it: the x87 condition codes are the last instruction's.
+inline FloatState StateWithoutConditionCodes() {
+  FloatState state = ReadFloatState();
+  state.x87_status = WithoutConditionCodes(state.x87_status);
+  return state;
+}
+
 // A host's modes: the two control words it leaves for Eval.
 struct FloatModes {
   const char* name;

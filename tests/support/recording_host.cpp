@@ -27,7 +27,7 @@ value_t RecordingHost::Eval(const char* expression) {
   return result;
 }
 
-#if !defined(_WIN32)
+#if VANTREL_PREPARED_EXPORTS
 value_t RecordingHost::Run(const vantrel_program_t* program) {
   RecordingHost* outer = current_host;
   current_host = this;

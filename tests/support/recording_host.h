@@ -33,7 +33,7 @@ class RecordingHost {
   RecordingHost& Set(const std::string& name, value_t value);
 
   value_t Eval(const char* expression);
-#if !defined(_WIN32)
+#if VANTREL_PREPARED_EXPORTS
   // Runs a prepared program with this host's callbacks, as Eval evaluates.
   value_t Run(const vantrel_program_t* program);
   // The same with bound values: one row, or rows of columns (vantrel_run_row and

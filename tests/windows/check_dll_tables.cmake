@@ -1,24 +1,21 @@
-# Fails unless DLL exports exactly one name, Eval, imports only system DLLs, carries no
-# time stamp (so that two builds give the same bytes) and has a version resource with
-# VERSION.
+# Fails unless DLL exports exactly the names EXPORTS lists (Eval alone when not given),
+# imports only system DLLs, carries no time stamp (so that two builds give the same
+# bytes) and has a version resource with VERSION.
 #   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=vantrel.dll -DVERSION=1.1.0
-#         -P check_dll_tables.cmake
+#         [-DEXPORTS="Eval;vantrel_prepare;..."] -P check_dll_tables.cmake
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE tables RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
 endif()
 
-string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" export_block "${tables}")
-string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" export_lines "${export_block}")
-set(exports "")
-foreach(line IN LISTS export_lines)
-  string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${line}")
-  list(APPEND exports "${name}")
-endforeach()
-if(NOT exports STREQUAL "Eval")
-  message(FATAL_ERROR "exports: '${exports}'; expected only Eval")
+set(LIBRARY ${DLL})
+if(DEFINED EXPORTS)
+  set(EXPECTED "${EXPORTS}")
+else()
+  set(EXPECTED Eval)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../check_exports.cmake)
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" import_lines "${tables}")
 set(allowed kernel32.dll msvcrt.dll user32.dll)
@@ -52,4 +49,4 @@ endif()
 if(found EQUAL -1)
   message(FATAL_ERROR "no version resource with FileVersion ${VERSION}")
 endif()
-message(STATUS "exports: ${exports}; imports: ${imports}; version ${VERSION}")
+message(STATUS "exports: ${exported}; imports: ${imports}; version ${VERSION}")

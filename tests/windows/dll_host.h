@@ -8,7 +8,8 @@
 
 #include "vantrel.h"
 
-// Eval as hosts declare it: __stdcall, the record returned through a hidden pointer.
+// Eval as hosts declare it: the record returned through a hidden pointer, __stdcall on
+// 32-bit Windows.
 using EvalFunction = value_t(VANTREL_CALL*)(const char* expression, lookup_t lookup,
                                             assign_t assign);
 

@@ -17,11 +17,11 @@ struct ErrorCause {
   std::string advice;        // how to mend it, where the words do not say; may be empty
 };
 
-// The cause of the evaluator's error code in text, which read without fault, found by
-// retracing the library's conversion and evaluation: for A the operator left without an
-// operand, as the first of two prefix operators in "- -x" and "sin -x"; for B an unknown
-// function or an '=' without a variable name on its left. Nothing for another code, or
-// when the retrace does not fail as the library did.
+// The cause of the evaluator's error code in text, which read without fault, as the
+// library finds it (FindFailingOperation): for A the operator left without an operand, as
+// the first of two prefix operators in "- -x" and "sin -x"; for B an unknown function or
+// an '=' without a variable name on its left. Nothing for another code, or when the
+// library finds another.
 std::optional<ErrorCause> FindErrorCause(std::string_view text, char code);
 
 }  // namespace vantrel::calculator

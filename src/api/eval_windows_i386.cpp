@@ -10,7 +10,7 @@
 #include "vantrel.h"
 
 #if !defined(__i386__)
-#error "the Windows build of vantrel is a 32-bit x86 DLL"
+#error "api/eval_windows_i386.cpp is the entry of the 32-bit Windows DLL"
 #endif
 
 // The symbol carries the name compilers give a stdcall Eval, _Eval@12 (the hidden pointer

@@ -1,4 +1,4 @@
-// The load-time entry of the Windows DLL. The library keeps no state between calls, so
+// The load-time entry of the Windows DLLs. The library keeps no state between calls, so
 // there is nothing to set up or tear down: every notification (process and thread,
 // attach and detach) is answered with success.
 #include <windows.h>

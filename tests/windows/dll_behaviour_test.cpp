@@ -1,4 +1,6 @@
-// vantrel.dll through its binary interface, loaded the way a Windows host loads it.
+// vantrel.dll as every Windows host finds it, 32-bit or 64-bit: the callbacks, the
+// math-error message boxes, the host's floating-point modes, the load-time entry and the
+// imports.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,106 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "call_probe.h"
 #include "cases/eval_cases.h"
 #include "cases/float_edge_cases.h"
-#include "dll_host.h"
-#include "fixture_host.h"
+#include "dll_test.h"
 #include "support/float_state.h"
-
-void PrintTo(const eval_case_t& c, std::ostream* os) { *os << '"' << c.expression << '"'; }
 
 using vantrel::testing::FloatModes;
 using vantrel::testing::FloatState;
 using vantrel::testing::kDefaultModes;
 using vantrel::testing::kHostModes;
 using vantrel::testing::ReadFloatState;
-using vantrel::testing::WithoutConditionCodes;
 using vantrel::testing::SetFloatState;
+using vantrel::testing::StateWithoutConditionCodes;
 
 namespace {
-
-// One load for the whole run, with its message boxes recorded rather than shown.
-struct DllUnderTest {
-  LoadedDll dll{"vantrel.dll"};
-  bool boxes_recorded = dll.module() && RecordMessageBoxes(dll.module());
-};
-
-const DllUnderTest& Vantrel() {
-  static const DllUnderTest loaded;
-  return loaded;
-}
-
-class DllTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(Vantrel().dll.module(), nullptr) << "LoadLibrary failed: " << GetLastError();
-    ASSERT_TRUE(Vantrel().boxes_recorded) << "vantrel.dll imports no MessageBoxW";
-    eval_ = Vantrel().dll.Eval();
-    ASSERT_NE(eval_, nullptr);
-    ResetHost();
-  }
-
-  value_t Eval(const char* expression) { return eval_(expression, FixtureLookup, FixtureAssign); }
-
-  EvalFunction eval_ = nullptr;
-};
-
-::testing::AssertionResult HasCaseResult(const value_t& result, const eval_case_t& c) {
-  if (result.kind != c.kind) {
-    return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(result.kind)
-                                         << ", expected 0x" << int(c.kind);
-  }
-  uint64_t bits = 0;
-  switch (c.kind) {
-    case VANTREL_VT_INT: bits = static_cast<uint32_t>(result.ival); break;
-    case VT_REAL: bits = BitsOf(result.rval); break;
-    default:
-      if (std::memcmp(result.error_text, "Error", 6) != 0) {
-        return ::testing::AssertionFailure() << "error text is not \"Error\"";
-      }
-      bits = EVAL_CASE_ERROR(result.code, result.position);
-  }
-  if (bits != c.bits) {
-    return ::testing::AssertionFailure() << "payload 0x" << std::hex << bits << ", expected 0x"
-                                         << c.bits;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// Every case of the table shared with the Linux tests, through the declared function
-// type as a compiled host calls it, and through a call made by hand at the machine level.
-class SharedCases : public DllTest, public ::testing::WithParamInterface<eval_case_t> {};
-
-TEST_P(SharedCases, GiveTheirResultThroughTheDeclaredFunction) {
-  EXPECT_TRUE(HasCaseResult(Eval(GetParam().expression), GetParam()));
-}
-
-TEST_P(SharedCases, KeepTheCallingConventionAndTheReservedBytes) {
-  value_t result;
-  std::memset(&result, 0xA5, sizeof result);
-  EvalProbe probe{};
-  probe.eval = reinterpret_cast<void*>(eval_);
-  probe.result = &result;
-  probe.expression = GetParam().expression;
-  probe.lookup = FixtureLookup;
-  probe.assign = FixtureAssign;
-  // Hosts built by other compilers align the stack to 4 bytes only.
-  probe.misalign = 4 * static_cast<uint32_t>(std::strlen(GetParam().expression) % 4);
-  CallEvalProbed(&probe);
-
-  EXPECT_TRUE(HasCaseResult(result, GetParam()));
-  EXPECT_EQ(probe.esp_after, probe.esp_before) << "Eval must remove its 16 bytes of arguments";
-  EXPECT_EQ(probe.returned, reinterpret_cast<uint32_t>(&result)) << "EAX must hold the record";
-  EXPECT_EQ(probe.ebx, kProbeEbx);
-  EXPECT_EQ(probe.esi, kProbeEsi);
-  EXPECT_EQ(probe.edi, kProbeEdi);
-  for (int i = 1; i <= 7; ++i) {
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&result)[i], 0xA5) << "reserved byte " << i;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SharedCases, ::testing::ValuesIn(kEvalCases));
 
 // The callbacks: which names, in which order, and what assign receives.
 struct CallbackCase {
@@ -158,92 +74,6 @@ TEST_F(DllTest, NullCallbacksAreTheBuiltInDefaults) {
   const value_t assigned = eval_("x=5", nullptr, nullptr);
   EXPECT_EQ(assigned.kind, VT_REAL);
   EXPECT_EQ(assigned.rval, 5.0);
-}
-
-TEST_F(DllTest, HostAnswerForAFinalNameComesBackUnchanged) {
-  value_t odd{};
-  odd.kind = 0x11;
-  std::memcpy(&odd.rval, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-  SetAnswer("odd", odd);
-  value_t result;
-  std::memset(&result, 0x5A, sizeof result);
-  EvalProbe probe{};
-  probe.eval = reinterpret_cast<void*>(eval_);
-  probe.result = &result;
-  probe.expression = "odd";
-  probe.lookup = FixtureLookup;
-  probe.assign = FixtureAssign;
-  CallEvalProbed(&probe);
-  EXPECT_EQ(result.kind, 0x11);
-  EXPECT_EQ(std::memcmp(&result.rval, &odd.rval, 8), 0);
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&result)[1], 0x5A);
-}
-
-// The stack as the host's callbacks find it: C convention, arguments left for the
-// library to remove. Every lookup of one name chain comes from the same call, so the
-// stack pointer must be the same each time.
-// The names are copied on entry: a name pointer is valid only during the call.
-struct Frame {
-  uint32_t esp;
-  std::vector<uint32_t> words;  // the four-byte words above the return address
-  std::string name;             // the name argument
-};
-std::vector<Frame> lookup_frames;
-std::vector<Frame> assign_frames;
-
-}  // namespace
-
-extern "C" void RecordLookupEntry(const uint32_t* stack) {
-  lookup_frames.push_back({reinterpret_cast<uint32_t>(stack), {stack[1], stack[2]},
-                           reinterpret_cast<const char*>(stack[2])});
-}
-
-extern "C" void RecordAssignEntry(const uint32_t* stack) {
-  assign_frames.push_back(
-      {reinterpret_cast<uint32_t>(stack), {stack[1], stack[2], stack[3], stack[4], stack[5]},
-       reinterpret_cast<const char*>(stack[1])});
-}
-
-extern "C" value_t VANTREL_CALLBACK ProbedLookup(const char* name) { return FixtureLookup(name); }
-
-extern "C" void VANTREL_CALLBACK ProbedAssign(const char* name, value_t value) {
-  FixtureAssign(name, value);
-}
-
-namespace {
-
-TEST_F(DllTest, LookupGetsTheRecordAddressThenTheNameAndLeavesThemOnTheStack) {
-  SetAnswer("a", Name("b"));
-  SetAnswer("b", Name("c"));
-  SetAnswer("c", Name("d"));
-  SetAnswer("d", Real(1.5));
-  lookup_frames.clear();
-  const value_t result = eval_("a", LookupProbe, FixtureAssign);
-  EXPECT_EQ(result.kind, VT_REAL);
-  EXPECT_EQ(result.rval, 1.5);
-  ASSERT_EQ(lookup_frames.size(), 4u);
-  const char* names[] = {"a", "b", "c", "d"};
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_NE(lookup_frames[i].words[0], 0u) << "hidden record address";
-    EXPECT_EQ(lookup_frames[i].name, names[i]);
-    EXPECT_EQ(lookup_frames[i].esp, lookup_frames[0].esp) << "call " << i;
-  }
-}
-
-TEST_F(DllTest, AssignGetsTheNameThenTheWholeRecordAndLeavesThemOnTheStack) {
-  assign_frames.clear();
-  eval_("a=(b=7)", FixtureLookup, AssignProbe);
-  ASSERT_EQ(assign_frames.size(), 2u);
-  const char* names[] = {"b", "a"};
-  for (size_t i = 0; i < 2; ++i) {
-    const Frame& frame = assign_frames[i];
-    EXPECT_EQ(frame.name, names[i]);
-    value_t passed;
-    std::memcpy(&passed, &frame.words[1], sizeof passed);
-    EXPECT_EQ(passed.kind, VT_REAL);
-    EXPECT_EQ(passed.rval, 7.0);
-    EXPECT_EQ(frame.esp, assign_frames[0].esp) << "call " << i;
-  }
 }
 
 // The math-error messages: a task-modal error box, brought to the foreground, captioned
@@ -376,13 +206,6 @@ constexpr uint16_t kX87Masked = 0x027F;
 constexpr uint16_t kX87Unmasked = 0x0240;
 constexpr uint32_t kMxcsrMasked = 0x1F80;
 constexpr uint32_t kMxcsrUnmasked = 0x0000;
-
-// The state as the tests compare it: the x87 condition codes are the last instruction's.
-FloatState StateWithoutConditionCodes() {
-  FloatState state = ReadFloatState();
-  state.x87_status = WithoutConditionCodes(state.x87_status);
-  return state;
-}
 
 // Sets the host's state and returns it as the tests compare it.
 FloatState SetHostState(uint16_t x87_control, uint32_t mxcsr) {
@@ -533,11 +356,11 @@ DWORD WINAPI EvaluateOnThread(LPVOID eval) {
 std::vector<PIMAGE_TLS_CALLBACK> TlsCallbacks(HMODULE module) {
   const auto* base = reinterpret_cast<const BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
   const IMAGE_DATA_DIRECTORY& tls = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
   std::vector<PIMAGE_TLS_CALLBACK> callbacks;
   if (tls.VirtualAddress == 0) return callbacks;
-  const auto* directory = reinterpret_cast<const IMAGE_TLS_DIRECTORY32*>(base + tls.VirtualAddress);
+  const auto* directory = reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(base + tls.VirtualAddress);
   // AddressOfCallBacks holds an address, not an offset, already relocated by the loader.
   for (auto* slot = reinterpret_cast<const PIMAGE_TLS_CALLBACK*>(directory->AddressOfCallBacks);
        slot && *slot; ++slot) {
@@ -570,7 +393,7 @@ TEST(LoadTimeEntry, AnswersEveryNotificationWithSuccess) {
     EXPECT_EQ(exit_code, 0u);
 
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
         reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
     using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
     const auto entry = reinterpret_cast<Entry>(reinterpret_cast<const BYTE*>(module) +
@@ -596,25 +419,6 @@ TEST(LoadTimeEntry, AnswersEveryNotificationWithSuccess) {
     EXPECT_EQ(ControlWord(), control_word);
   }
   DeleteFileA(copy);
-}
-
-TEST(Exports, OnlyTheUndecoratedEval) {
-  const HMODULE module = Vantrel().dll.module();
-  ASSERT_NE(module, nullptr);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
-      reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& exports =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(
-      reinterpret_cast<const BYTE*>(module) + exports.VirtualAddress);
-  ASSERT_EQ(directory->NumberOfFunctions, 1u);
-  ASSERT_EQ(directory->NumberOfNames, 1u);
-  const auto* names = reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(module) +
-                                                     directory->AddressOfNames);
-  EXPECT_STREQ(reinterpret_cast<const char*>(module) + names[0], "Eval");
-  EXPECT_EQ(GetProcAddress(module, "Eval@12"), nullptr);
-  EXPECT_EQ(GetProcAddress(module, "_Eval@12"), nullptr);
 }
 
 TEST(Imports, FromUser32OnlyTheMessageBox) {

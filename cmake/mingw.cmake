@@ -1,0 +1,20 @@
+# What both MinGW-w64 toolchain files share (cmake/mingw-i686.cmake,
+# cmake/mingw-x86_64.cmake): the cross compilers of VANTREL_MINGW_PREFIX, their root, and
+# the emulator that runs the test programs, one of VANTREL_WINE_NAMES when installed.
+set(CMAKE_SYSTEM_NAME Windows)
+
+find_program(CMAKE_C_COMPILER NAMES ${VANTREL_MINGW_PREFIX}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${VANTREL_MINGW_PREFIX}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${VANTREL_MINGW_PREFIX}-windres)
+find_program(CMAKE_OBJDUMP NAMES ${VANTREL_MINGW_PREFIX}-objdump)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${VANTREL_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+find_program(VANTREL_WINE NAMES ${VANTREL_WINE_NAMES} PATHS /usr/lib/wine)
+if(VANTREL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTREL_WINE})
+endif()
