@@ -881,11 +881,13 @@ class Expression {
 
  private:
 #if VANTREL_PREPARED_EXPORTS
+  // The test inline, the message built out of the caller's way.
   void CheckCount(std::size_t count) const {
-    if (count != prepared_.name_count()) {
-      throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) +
-                                  " values for " + std::to_string(prepared_.name_count()) + " names");
-    }
+    if (count != prepared_.name_count()) ThrowWrongCount(count, prepared_.name_count());
+  }
+  [[noreturn]] static void ThrowWrongCount(std::size_t count, std::size_t names) {
+    throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) +
+                                " values for " + std::to_string(names) + " names");
   }
 
   static const vantrel_value_t* Records(const Value* values) {

@@ -23,9 +23,6 @@ namespace vantrel {
 
 namespace {
 
-// The slots a run keeps in its frame; a program with more runs through RunBoundRow.
-constexpr size_t kFrameSlots = 256;
-
 struct RowPlaces {
   const char* records;
   const uint32_t* index_of_record;
@@ -107,11 +104,18 @@ double AngleFunctionInUnit(Op op, bool degrees, double x) {
   return result;
 }
 
-VANTREL_OWN_JUMPS RecordHalves RunSteps(const Program& program,
-                                                        const RowPlaces& places,
-                                                        const value_t* values, bool degrees) {
+}  // namespace
+
+// The steps' loop itself, with its frame of slots: the entry's one call after the values'
+// reading.
+VANTREL_OWN_JUMPS RecordHalves RunReadRow(const Program& program, const RowReals& row,
+                                          const value_t* values) {
   static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
   static_assert(std::size(kHandlers) == kStepCodes);
+  double slots[kFrameSlots];  // deliberately left uninitialised: written before read
+  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
+                         program.names().index_of_record, row.reals, slots};
+  const bool degrees = row.degrees;
   double accumulator = 0;
   const Step* step = program.begin();
   goto* kHandlers[uint8_t(step->code)];
@@ -158,16 +162,9 @@ finished:
 #undef VANTREL_ADDRESSES
 #undef VANTREL_NEXT
 
-}  // namespace
-
-bool ReadRow(const Program& program, const value_t* values, RowReals& row) {
+bool ReadRowFrom(const Program& program, const value_t* values, RowReals& row, uint32_t first) {
   const NameTable& names = program.names();
-  if (!names.steps_in_bulk || names.count > kRowNames || program.real_slots() > kFrameSlots ||
-      program.result_mode() == Mode::kRecordSlot) {
-    return false;
-  }
-  row.degrees = false;
-  for (uint32_t i = 0; i < names.count; ++i) {
+  for (uint32_t i = first; i < names.count; ++i) {
     const value_t& value = values[i];
     if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] {
       row.reals[i] = value.rval;
@@ -185,13 +182,6 @@ bool ReadRow(const Program& program, const value_t* values, RowReals& row) {
     }
   }
   return names.final_name < 0 || !IsName(values[names.final_name]);
-}
-
-RecordHalves RunReadRow(const Program& program, const RowReals& row, const value_t* values) {
-  double slots[kFrameSlots];  // deliberately left uninitialised: written before read
-  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
-                         program.names().index_of_record, row.reals, slots};
-  return RunSteps(program, places, values, row.degrees);
 }
 
 RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values) {
