@@ -64,7 +64,8 @@ class Build {
     const Clock::time_point start = Clock::now();
     for (long pass = 0; pass < passes; ++pass) {
       if (prepared_) {
-        for (const vantrel_program_t* program : programs_) run_(program, bench::AnswerVariable, nullptr);
+        for (const vantrel_program_t* program : programs_)
+          run_(program, bench::AnswerVariable, nullptr);
       } else {
         for (const std::string& line : *lines_) eval_(line.c_str(), bench::LookupVariable, nullptr);
       }
@@ -129,9 +130,10 @@ int main(int argc, char** argv) {
     }
     std::sort(ratios.begin(), ratios.end());
     const double calls = double(rounds) * double(passes) * double(builds[0].calls_per_pass());
-    std::printf("%s: new/old %.4f (median of %d rounds; quartiles %.4f to %.4f); %.1f and %.1f ns a call\n",
-                args[c], ratios[ratios.size() / 2], rounds, ratios[ratios.size() / 4],
-                ratios[ratios.size() * 3 / 4], total[0] / calls, total[1] / calls);
+    std::printf(
+        "%s: new/old %.4f (median of %d rounds; quartiles %.4f to %.4f); %.1f and %.1f ns a call\n",
+        args[c], ratios[ratios.size() / 2], rounds, ratios[ratios.size() / 4],
+        ratios[ratios.size() * 3 / 4], total[0] / calls, total[1] / calls);
   }
   return EXIT_SUCCESS;
 }

@@ -14,8 +14,15 @@ struct Variable {
 };
 
 inline constexpr std::array<Variable, 9> kVariables = {{
-    {"a", 1.1}, {"b", 2.2}, {"c", 3.3}, {"x", 0.5}, {"y", 1.5},
-    {"z", 2.5}, {"w", 3.5}, {"e", 2.718281828459045}, {"pi", 3.141592653589793},
+    {"a", 1.1},
+    {"b", 2.2},
+    {"c", 3.3},
+    {"x", 0.5},
+    {"y", 1.5},
+    {"z", 2.5},
+    {"w", 3.5},
+    {"e", 2.718281828459045},
+    {"pi", 3.141592653589793},
 }};
 
 // Vantrel's lookup callback, as a host would write it: the name searched in a small

@@ -26,8 +26,8 @@ inline constexpr std::array<const char*, kLibraryCount> kLibraryNames = {
     "vantrel-prepared", "fparser-prepared", "tinyexpr-prepared"};
 
 // The prepared forms that the whole-corpus loop of prepared expressions takes in turns.
-inline constexpr std::array<Library, 4> kPreparedLibraries = {
-    kVantrelPrepared, kFparserPrepared, kMuparserPrepared, kTinyexprPrepared};
+inline constexpr std::array<Library, 4> kPreparedLibraries = {kVantrelPrepared, kFparserPrepared,
+                                                              kMuparserPrepared, kTinyexprPrepared};
 
 struct Measurement {
   bool parses = false;

@@ -10,9 +10,9 @@ namespace bench {
 namespace {
 
 // What the benchmark has to show.
-constexpr double kFparserTarget = 5.0;    // whole corpus, times faster than fparser
+constexpr double kFparserTarget = 5.0;     // whole corpus, times faster than fparser
 constexpr double kMuparserTarget = 200.0;  // whole corpus, times faster than muparser
-constexpr double kLinearTarget = 1.5;     // long ns/byte at most this times short ns/byte
+constexpr double kLinearTarget = 1.5;      // long ns/byte at most this times short ns/byte
 constexpr size_t kAllocationFreeBytes = 256;
 
 std::string Format(const char* format, double value) {
@@ -28,13 +28,12 @@ std::string Shorten(const std::string& text, size_t width) {
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
-
 bool PrintCorpus(std::ostream& out, const CorpusResult& corpus) {
   char line[512];
   out << "\n== " << corpus.name << ": " << corpus.rows.size() << " expressions ==\n";
-  std::snprintf(line, sizeof line, "%4s %5s %10s %10s %10s %10s %7s %7s %9s  %s\n", "#",
-                "bytes", "vantrel", "fparser", "muparser", "mu-prep", "fp/vt", "mu/vt",
-                "allocs", "expression");
+  std::snprintf(line, sizeof line, "%4s %5s %10s %10s %10s %10s %7s %7s %9s  %s\n", "#", "bytes",
+                "vantrel", "fparser", "muparser", "mu-prep", "fp/vt", "mu/vt", "allocs",
+                "expression");
   out << line;
   out << "           ns/call    ns/call    ns/call    ns/call                vt/fp/mu\n";
 
@@ -66,16 +65,15 @@ bool PrintCorpus(std::ostream& out, const CorpusResult& corpus) {
         std::to_string(m[kVantrel].allocations) + "/" +
         (m[kFparser].parses ? std::to_string(m[kFparser].allocations) : "-") + "/" +
         (m[kMuparser].parses ? std::to_string(m[kMuparser].allocations) : "-");
-    std::snprintf(line, sizeof line, "%4zu %5zu %10s %10s %10s %10s %7s %7s %9s  %s%s\n", i + 1,
-                  row.text.size(), Format("%.1f", vt).c_str(),
-                  Format("%.1f", m[kFparser].parses ? m[kFparser].ns_per_call : NAN).c_str(),
-                  Format("%.1f", m[kMuparser].parses ? m[kMuparser].ns_per_call : NAN).c_str(),
-                  Format("%.1f", m[kMuparserPrepared].parses ? m[kMuparserPrepared].ns_per_call
-                                                             : NAN)
-                      .c_str(),
-                  Format("%.1f", fp_ratio).c_str(), Format("%.0f", mu_ratio).c_str(),
-                  allocs.c_str(), m[kVantrel].parses ? "" : "[error] ",
-                  Shorten(row.text, 60).c_str());
+    std::snprintf(
+        line, sizeof line, "%4zu %5zu %10s %10s %10s %10s %7s %7s %9s  %s%s\n", i + 1,
+        row.text.size(), Format("%.1f", vt).c_str(),
+        Format("%.1f", m[kFparser].parses ? m[kFparser].ns_per_call : NAN).c_str(),
+        Format("%.1f", m[kMuparser].parses ? m[kMuparser].ns_per_call : NAN).c_str(),
+        Format("%.1f", m[kMuparserPrepared].parses ? m[kMuparserPrepared].ns_per_call : NAN)
+            .c_str(),
+        Format("%.1f", fp_ratio).c_str(), Format("%.0f", mu_ratio).c_str(), allocs.c_str(),
+        m[kVantrel].parses ? "" : "[error] ", Shorten(row.text, 60).c_str());
     out << line;
   }
 
@@ -127,8 +125,8 @@ bool PrintPrepared(std::ostream& out, const CorpusResult& corpus) {
                                              kTinyexprPrepared};
   char line[512];
   out << "\n== " << corpus.name << ", prepared: parsed once, then each call evaluates ==\n";
-  std::snprintf(line, sizeof line, "%4s %10s %10s %10s %10s %6s %6s %6s %7s  %s\n", "#",
-                "vantrel", "fparser", "muparser", "tinyexpr", "fp/vt", "mu/vt", "te/vt", "allocs",
+  std::snprintf(line, sizeof line, "%4s %10s %10s %10s %10s %6s %6s %6s %7s  %s\n", "#", "vantrel",
+                "fparser", "muparser", "tinyexpr", "fp/vt", "mu/vt", "te/vt", "allocs",
                 "expression");
   out << line;
   std::array<double, 3> slowest{INFINITY, INFINITY, INFINITY};
@@ -166,10 +164,11 @@ bool PrintPrepared(std::ostream& out, const CorpusResult& corpus) {
                 corpus.prepared_common_lines, whole[kVantrelPrepared], whole[kFparserPrepared],
                 whole[kMuparserPrepared], Format("%.1f", whole[kTinyexprPrepared]).c_str());
   out << line;
-  std::snprintf(line, sizeof line,
-                "  Vantrel with the one-shot turns' searching lookup: %.1f; with the host's answers "
-                "played back from a tape: %.1f\n",
-                corpus.prepared_searching_ns_per_call, corpus.prepared_own_ns_per_call);
+  std::snprintf(
+      line, sizeof line,
+      "  Vantrel with the one-shot turns' searching lookup: %.1f; with the host's answers "
+      "played back from a tape: %.1f\n",
+      corpus.prepared_searching_ns_per_call, corpus.prepared_own_ns_per_call);
   out << line;
   bool met = all_allocation_free;
   out << "Targets:\n";
@@ -233,8 +232,8 @@ void WritePlotData(std::ostream& out, const Suite& suite) {
       for (int lib = 0; lib < kLibraryCount; ++lib) {
         const Measurement& m = row.by_library[lib];
         if (!m.parses || std::isnan(m.ns_per_call)) continue;
-        out << corpus.name << ' ' << i + 1 << ' ' << row.text.size() << ' '
-            << kLibraryNames[lib] << ' ' << m.ns_per_call << '\n';
+        out << corpus.name << ' ' << i + 1 << ' ' << row.text.size() << ' ' << kLibraryNames[lib]
+            << ' ' << m.ns_per_call << '\n';
       }
     }
   }

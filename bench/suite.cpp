@@ -154,10 +154,9 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
     }
     if (m[kMuparser].parses) {
       m[kMuparser].allocations = AllocationsPerCall(CallMuparser, text);
-      Register(prefix + "muparser", &m[kMuparser].ns_per_call, 1,
-               [&text](benchmark::State& state) {
-                 for (auto _ : state) CallMuparser(text);
-               });
+      Register(prefix + "muparser", &m[kMuparser].ns_per_call, 1, [&text](benchmark::State& state) {
+        for (auto _ : state) CallMuparser(text);
+      });
     }
     if (m[kMuparserPrepared].parses) {
       MuparserPrepared* prepared = prepared_[prepared_.size() - result.rows.size() + i].get();
@@ -197,10 +196,9 @@ CorpusResult& Suite::AddCorpus(const Corpus& corpus) {
   in_turns.calls_per_pass = calls;
   constexpr std::array<void (*)(const std::string&), 4> kCalls = {
       CallVantrel, CallFparser, CallMuparser, CallVantrelWithTape};
-  const std::array<double*, 4> times = {&result.whole_ns_per_call[kVantrel],
-                                        &result.whole_ns_per_call[kFparser],
-                                        &result.whole_ns_per_call[kMuparser],
-                                        &result.own_ns_per_call};
+  const std::array<double*, 4> times = {
+      &result.whole_ns_per_call[kVantrel], &result.whole_ns_per_call[kFparser],
+      &result.whole_ns_per_call[kMuparser], &result.own_ns_per_call};
   for (size_t turn = 0; turn < kCalls.size(); ++turn) {
     in_turns.turns.push_back({times[turn], [common, answers, call = kCalls[turn]] {
                                 PlayTape(*answers);
@@ -241,8 +239,8 @@ void Suite::RegisterInTurns(const std::string& name, InTurns& in_turns) {
         turn.pass();  // warm up, then time one pass
         const Clock::time_point start = Clock::now();
         turn.pass();
-        turn.passes_per_turn =
-            std::max<uint64_t>(1, static_cast<uint64_t>(kTurnNs / std::max(1.0, elapsed_ns(start))));
+        turn.passes_per_turn = std::max<uint64_t>(
+            1, static_cast<uint64_t>(kTurnNs / std::max(1.0, elapsed_ns(start))));
       }
     }
     for (auto _ : state) {
@@ -289,8 +287,8 @@ void Suite::AddPrepared(CorpusResult& result, size_t first_line) {
                  for (auto _ : state) benchmark::DoNotOptimize(fp->Evaluate());
                });
     }
-    bool everywhere = m[kVantrelPrepared].parses && m[kFparserPrepared].parses &&
-                      m[kMuparserPrepared].parses;
+    bool everywhere =
+        m[kVantrelPrepared].parses && m[kFparserPrepared].parses && m[kMuparserPrepared].parses;
 #if defined(VANTREL_BENCH_TINYEXPR)
     const TinyexprPrepared* te = tinyexpr_prepared_[line].get();
     if (m[kTinyexprPrepared].parses) {
@@ -318,26 +316,32 @@ void Suite::AddPrepared(CorpusResult& result, size_t first_line) {
   in_turns.calls_per_pass = static_cast<double>(vantrel.size());
   double* const times = result.whole_ns_per_call.data();
   in_turns.turns.push_back({times + kVantrelPrepared, [vantrel] {
-                              for (const VantrelPrepared* p : vantrel) benchmark::DoNotOptimize(p->Evaluate());
+                              for (const VantrelPrepared* p : vantrel)
+                                benchmark::DoNotOptimize(p->Evaluate());
                             }});
   in_turns.turns.push_back({times + kFparserPrepared, [fparser] {
-                              for (FparserPrepared* p : fparser) benchmark::DoNotOptimize(p->Evaluate());
+                              for (FparserPrepared* p : fparser)
+                                benchmark::DoNotOptimize(p->Evaluate());
                             }});
   in_turns.turns.push_back({times + kMuparserPrepared, [muparser] {
-                              for (MuparserPrepared* p : muparser) benchmark::DoNotOptimize(p->Evaluate());
+                              for (MuparserPrepared* p : muparser)
+                                benchmark::DoNotOptimize(p->Evaluate());
                             }});
   // A turn with the one-shot turns' searching lookup, and one with the host's answers
   // played back from a tape: Vantrel's own time.
   in_turns.turns.push_back({&result.prepared_searching_ns_per_call, [vantrel] {
-                              for (const VantrelPrepared* p : vantrel) benchmark::DoNotOptimize(p->Evaluate(LookupVariable));
+                              for (const VantrelPrepared* p : vantrel)
+                                benchmark::DoNotOptimize(p->Evaluate(LookupVariable));
                             }});
   in_turns.turns.push_back({&result.prepared_own_ns_per_call, [vantrel, answers] {
                               PlayTape(*answers);
-                              for (const VantrelPrepared* p : vantrel) benchmark::DoNotOptimize(p->Evaluate(TapeLookup));
+                              for (const VantrelPrepared* p : vantrel)
+                                benchmark::DoNotOptimize(p->Evaluate(TapeLookup));
                             }});
 #if defined(VANTREL_BENCH_TINYEXPR)
   in_turns.turns.push_back({times + kTinyexprPrepared, [tinyexpr] {
-                              for (const TinyexprPrepared* p : tinyexpr) benchmark::DoNotOptimize(p->Evaluate());
+                              for (const TinyexprPrepared* p : tinyexpr)
+                                benchmark::DoNotOptimize(p->Evaluate());
                             }});
 #endif
   RegisterInTurns(result.name + "/all/prepared-in-turn", in_turns);
@@ -368,9 +372,9 @@ LinearCase& Suite::AddLinearCase(const std::string& shape, std::string short_tex
 void Suite::Collect() {
   for (const InTurns& in_turns : in_turns_) {
     for (const PairedPasses& turn : in_turns.turns) {
-      *turn.ns_per_call = turn.passes == 0 ? static_cast<double>(NAN)
-                                           : turn.ns / static_cast<double>(turn.passes) /
-                                                 in_turns.calls_per_pass;
+      *turn.ns_per_call =
+          turn.passes == 0 ? static_cast<double>(NAN)
+                           : turn.ns / static_cast<double>(turn.passes) / in_turns.calls_per_pass;
     }
   }
   for (auto& [name, times] : reported_) {

@@ -56,20 +56,13 @@ bool FitsAt(uint8_t code, std::string_view text, size_t k) {
   const char c = k < text.size() ? text[k] : '\0';
   const char before = k > 0 ? text[k - 1] : '\0';
   switch (code) {
-    case '!':
-      return c != '\0' && !CanBeginAnything(c);
-    case '"':
-      return c == '\0' || IsIn(c, "*/^\\%=") || IsIn(before, ")}]");
-    case '#':
-      return IsDigit(c) || c == '.' || IsNameStart(c);
-    case '$':
-      return c == '\0' || IsIn(c, ")}]");
-    case '%':
-      return IsDigit(c) || c == '.' || (k >= 2 && text.substr(k - 2, 2) == "0x");
-    case '&':
-      return true;  // memory may run out wherever the reading stands
-    default:
-      return false;
+    case '!': return c != '\0' && !CanBeginAnything(c);
+    case '"': return c == '\0' || IsIn(c, "*/^\\%=") || IsIn(before, ")}]");
+    case '#': return IsDigit(c) || c == '.' || IsNameStart(c);
+    case '$': return c == '\0' || IsIn(c, ")}]");
+    case '%': return IsDigit(c) || c == '.' || (k >= 2 && text.substr(k - 2, 2) == "0x");
+    case '&': return true;  // memory may run out wherever the reading stands
+    default: return false;
   }
 }
 
@@ -340,8 +333,8 @@ std::string Hex(const value_t& v) {
 bool SameBytes(const value_t& a, const value_t& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The text prepared once and run like Eval, with the same script: the same 16 bytes, the
-// same callback calls, the same exception and the same exception flags; a text that cannot be prepared gives Eval's
-// error result.
+// same callback calls, the same exception and the same exception flags; a text that cannot be
+// prepared gives Eval's error result.
 std::string CheckPrepared(const char* text, const Outcome& evaluated, const uint8_t* script,
                           size_t script_size) {
   vantrel_program_t* program = nullptr;
@@ -362,7 +355,8 @@ std::string CheckPrepared(const char* text, const Outcome& evaluated, const uint
                outcome.digest != evaluated.digest) {
       failure = "the prepared program made other callback calls than Eval";
     } else if (!outcome.threw && !SameBytes(outcome.result, evaluated.result)) {
-      failure = "the prepared program gave " + Hex(outcome.result) + ", Eval " + Hex(evaluated.result);
+      failure =
+          "the prepared program gave " + Hex(outcome.result) + ", Eval " + Hex(evaluated.result);
     } else if (!outcome.threw && outcome.flags != evaluated.flags) {
       failure = "the prepared program left other exception flags than Eval";
     }
@@ -411,12 +405,15 @@ BoundRows MakeBoundRows(const vantrel_program_t* program, ScriptedHost& script) 
       for (size_t r = 0; r < kBoundRows; ++r) {
         const value_t v = r == 0 ? first : script.Value(names[i]);
         const bool number = v.kind == VT_REAL || v.kind == VT_INT;
-        if (first.kind == VT_REAL) rows.reals[i].push_back(number && v.kind == VT_REAL ? v.rval : kSpecialReals[r]);
-        else rows.integers[i].push_back(number && v.kind == VT_INT ? v.ival : int32_t(r));
+        if (first.kind == VT_REAL)
+          rows.reals[i].push_back(number && v.kind == VT_REAL ? v.rval : kSpecialReals[r]);
+        else
+          rows.integers[i].push_back(number && v.kind == VT_INT ? v.ival : int32_t(r));
       }
       column = first.kind == VT_REAL
                    ? vantrel_column_t{VANTREL_COLUMN_REALS, kBoundRows, rows.reals[i].data(), first}
-                   : vantrel_column_t{VANTREL_COLUMN_INTEGERS, kBoundRows, rows.integers[i].data(), first};
+                   : vantrel_column_t{VANTREL_COLUMN_INTEGERS, kBoundRows, rows.integers[i].data(),
+                                      first};
     }
     rows.columns.push_back(column);
   }

@@ -78,9 +78,9 @@
 #define VANTREL_ERROR_OPERATOR_EXPECTED '#'    /* an operand directly after an operand */
 #define VANTREL_ERROR_BRACKET_MISMATCH '$'     /* wrong kind, unopened or never closed */
 #define VANTREL_ERROR_MALFORMED_NUMBER '%'
-#define VANTREL_ERROR_OUT_OF_MEMORY '&'        /* where the reading stood; a text too long */
-#define VANTREL_ERROR_TOO_FEW_OPERANDS 'A'     /* an operation lacks an operand */
-#define VANTREL_ERROR_CANNOT_APPLY 'B'         /* unknown function, '=' after no name */
+#define VANTREL_ERROR_OUT_OF_MEMORY '&'    /* where the reading stood; a text too long */
+#define VANTREL_ERROR_TOO_FEW_OPERANDS 'A' /* an operation lacks an operand */
+#define VANTREL_ERROR_CANNOT_APPLY 'B'     /* unknown function, '=' after no name */
 
 /* The 16-byte tagged value that crosses the library boundary.
  * Byte 0 is kind; bytes 1 to 7 are reserved (the library never reads them); bytes 8 to
@@ -207,7 +207,8 @@ typedef struct vantrel_message_channel_t {
 
 /* Installs channel for the calling thread and returns the one it replaces, so that the
  * host can put that back. The other threads' channels stay as they are. */
-VANTREL_API vantrel_message_channel_t vantrel_set_message_channel(vantrel_message_channel_t channel);
+VANTREL_API vantrel_message_channel_t
+vantrel_set_message_channel(vantrel_message_channel_t channel);
 #endif
 
 #if defined(__cplusplus)
@@ -280,16 +281,16 @@ VANTREL_API void vantrel_release(vantrel_program_t* program);
 
 /* The values of one name, row by row. */
 typedef struct vantrel_column_t {
-  int kind;        /* one of the VANTREL_COLUMN_ kinds */
-  size_t rows;     /* how many rows data holds */
+  int kind;    /* one of the VANTREL_COLUMN_ kinds */
+  size_t rows; /* how many rows data holds */
   const void* data;
   vantrel_value_t value;
 } vantrel_column_t;
 
 /* What vantrel_run_row and vantrel_run_table return. */
 #define VANTREL_RUN_DONE 0
-#define VANTREL_RUN_WRONG_COUNT 1  /* count is not the number of the program's names */
-#define VANTREL_RUN_BAD_COLUMN 2   /* a column of no known kind, or shorter than the results */
+#define VANTREL_RUN_WRONG_COUNT 1 /* count is not the number of the program's names */
+#define VANTREL_RUN_BAD_COLUMN 2  /* a column of no known kind, or shorter than the results */
 
 #if defined(__cplusplus)
 extern "C" {
@@ -316,9 +317,8 @@ VANTREL_API int vantrel_run_row(const vantrel_program_t* program, const vantrel_
  * (VANTREL_RUN_BAD_COLUMN); then nothing is written. Without the memory the run needs,
  * every result is the out-of-memory error result. The same modes and threads as
  * vantrel_run. */
-VANTREL_API int vantrel_run_table(const vantrel_program_t* program,
-                                  const vantrel_column_t* columns, size_t count,
-                                  vantrel_value_t* results, size_t rows,
+VANTREL_API int vantrel_run_table(const vantrel_program_t* program, const vantrel_column_t* columns,
+                                  size_t count, vantrel_value_t* results, size_t rows,
                                   vantrel_lookup_t lookup, vantrel_assign_t assign);
 
 #if defined(__cplusplus)
@@ -434,7 +434,8 @@ typedef vantrel_assign_t assign_t;
 
 #if !defined(VANTREL_OLE_NAMES)
 #if defined(__wtypes_h__)
-#error "vantrel.h: VANTREL_SHORT_NAMES makes VT_INT and VT_ERROR Vantrel's flags, but OLE's <wtypes.h> is already in and declares them. Define VANTREL_OLE_NAMES instead (and write VANTREL_VT_INT and VANTREL_VT_ERROR), or neither."
+#error \
+    "vantrel.h: VANTREL_SHORT_NAMES makes VT_INT and VT_ERROR Vantrel's flags, but OLE's <wtypes.h> is already in and declares them. Define VANTREL_OLE_NAMES instead (and write VANTREL_VT_INT and VANTREL_VT_ERROR), or neither."
 #endif
 #define VT_INT VANTREL_VT_INT
 #define VT_ERROR VANTREL_VT_ERROR

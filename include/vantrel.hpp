@@ -80,9 +80,9 @@ class Value {
   // A floating-point number becomes a real; an integer type whose every value fits in
   // 32 bits (int, short, std::uint16_t, ...) an integer. Wider integer types must be
   // converted by the host, which knows what to do with values beyond 32 bits.
-  template <class Number,
-            std::enable_if_t<std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>,
-                             int> = 0>
+  template <
+      class Number,
+      std::enable_if_t<std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>, int> = 0>
   Value(Number number) : record_(FromNumber(number)) {}  // implicit: a number is a value
 
   const vantrel_value_t& record() const { return record_; }
@@ -94,9 +94,7 @@ class Value {
   bool is_error() const { return record_.kind == VANTREL_VT_KIND_ERROR; }
   bool is_real() const { return (record_.kind & VANTREL_VT_REAL) != 0; }
   bool is_integer() const { return (record_.kind & VANTREL_VT_INT) != 0; }
-  bool is_name() const {
-    return (record_.kind & VANTREL_VT_KIND_NAME) == VANTREL_VT_KIND_NAME;
-  }
+  bool is_name() const { return (record_.kind & VANTREL_VT_KIND_NAME) == VANTREL_VT_KIND_NAME; }
 
   // The number as an operator reads its operand: a real's rval, else an integer's ival;
   // 0 for a kind of the host's own. Throws ErrorValue for an error result.
@@ -335,8 +333,8 @@ Value EvaluateWith(const Run& run, Lookup&& lookup, Assign&& assign) {
 
 // Evaluates text with lookup answering the names and assign receiving what '=' assigns.
 // lookup is called with the name (const char*) and returns a vantrel_value_t, a Value, a
-// double or an int32_t; assign is called with the name and the Value. Either may be left out or be nullptr, a
-// null function pointer or an empty std::function: names then count as the integer 0,
+// double or an int32_t; assign is called with the name and the Value. Either may be left out or be
+// nullptr, a null function pointer or an empty std::function: names then count as the integer 0,
 // assignments are discarded. The callables are called on this thread only, from inside
 // this call; they may call evaluate themselves. An exception they throw comes out of
 // evaluate unchanged, after Eval has released what it held; on Windows Eval first runs to
@@ -648,8 +646,8 @@ class PreparedText {
     return Names(texts, count);
   }
   std::size_t name_count() const { return name_count_; }
-  vantrel_value_t RunRow(const vantrel_value_t* values, std::size_t count,
-                         vantrel_lookup_t lookup, vantrel_assign_t assign) const {
+  vantrel_value_t RunRow(const vantrel_value_t* values, std::size_t count, vantrel_lookup_t lookup,
+                         vantrel_assign_t assign) const {
     vantrel_value_t result;
     vantrel_run_row(program_, values, count, lookup, assign, &result);
     return result;
@@ -786,8 +784,7 @@ class Expression {
     }
     return detail::EvaluateWith(
         [&prepared, values](vantrel_lookup_t plain_lookup, vantrel_assign_t plain_assign) {
-          return prepared.RunRow(Records(values.data()), values.size(), plain_lookup,
-                                 plain_assign);
+          return prepared.RunRow(Records(values.data()), values.size(), plain_lookup, plain_assign);
         },
         std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
@@ -838,16 +835,17 @@ class Expression {
     detail::EvaluateWith(
         [&prepared, columns, results, &status](vantrel_lookup_t plain_lookup,
                                                vantrel_assign_t plain_assign) {
-          status = prepared.RunTable(reinterpret_cast<const vantrel_column_t*>(columns.data()),
-                                     columns.size(),
-                                     reinterpret_cast<vantrel_value_t*>(results.data()),
-                                     results.size(), plain_lookup, plain_assign);
+          status =
+              prepared.RunTable(reinterpret_cast<const vantrel_column_t*>(columns.data()),
+                                columns.size(), reinterpret_cast<vantrel_value_t*>(results.data()),
+                                results.size(), plain_lookup, plain_assign);
           return vantrel_int(0);
         },
         std::forward<Lookup>(lookup), std::forward<Assign>(assign));
     if (status == VANTREL_RUN_BAD_COLUMN) {
-      throw std::invalid_argument("vantrel::Expression::evaluate_table: a column is shorter "
-                                  "than the results");
+      throw std::invalid_argument(
+          "vantrel::Expression::evaluate_table: a column is shorter "
+          "than the results");
     }
   }
 
@@ -862,17 +860,15 @@ class Expression {
   // As evaluate_table(columns, results, lookup, assign), with the math-error messages
   // appended to messages instead of shown, each with its row.
   template <class Lookup, class Assign>
-  void evaluate_table(std::span<const Column> columns, std::span<Value> results,
-                      Lookup&& lookup, Assign&& assign,
-                      std::vector<MathMessage>& messages) const {
+  void evaluate_table(std::span<const Column> columns, std::span<Value> results, Lookup&& lookup,
+                      Assign&& assign, std::vector<MathMessage>& messages) const {
     const MessageScope scope(messages);
     evaluate_table(columns, results, std::forward<Lookup>(lookup), std::forward<Assign>(assign));
   }
 
   template <class Lookup, class Assign>
   void evaluate_table(std::initializer_list<Column> columns, std::span<Value> results,
-                      Lookup&& lookup, Assign&& assign,
-                      std::vector<MathMessage>& messages) const {
+                      Lookup&& lookup, Assign&& assign, std::vector<MathMessage>& messages) const {
     evaluate_table(std::span<const Column>(columns.begin(), columns.size()), results,
                    std::forward<Lookup>(lookup), std::forward<Assign>(assign), messages);
   }
@@ -886,8 +882,8 @@ class Expression {
     if (count != prepared_.name_count()) ThrowWrongCount(count, prepared_.name_count());
   }
   [[noreturn]] static void ThrowWrongCount(std::size_t count, std::size_t names) {
-    throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) +
-                                " values for " + std::to_string(names) + " names");
+    throw std::invalid_argument("vantrel::Expression: " + std::to_string(count) + " values for " +
+                                std::to_string(names) + " names");
   }
 
   static const vantrel_value_t* Records(const Value* values) {

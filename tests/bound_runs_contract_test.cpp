@@ -36,24 +36,52 @@ double FromBits(uint64_t bits) {
 
 // Reals whose bits an operation may keep or change: both zeros and both NaNs (and a
 // payload), infinities, subnormals, the edges of the range, whole numbers and angles.
-const double kReals[] = {1.5,     -2.25,  0.0,    -0.0,       FromBits(0x7FF8000000000000),
-                         FromBits(0xFFF8000000000000), FromBits(0x7FF8000000001234),
-                         kInfinity, -kInfinity, 5e-324, -5e-324, 1e-310, 1e300, -1e300,
-                         90,      3,      0.5,    -8,         709.9,  2147483648.0, 1e-5};
+const double kReals[] = {1.5,
+                         -2.25,
+                         0.0,
+                         -0.0,
+                         FromBits(0x7FF8000000000000),
+                         FromBits(0xFFF8000000000000),
+                         FromBits(0x7FF8000000001234),
+                         kInfinity,
+                         -kInfinity,
+                         5e-324,
+                         -5e-324,
+                         1e-310,
+                         1e300,
+                         -1e300,
+                         90,
+                         3,
+                         0.5,
+                         -8,
+                         709.9,
+                         2147483648.0,
+                         1e-5};
 const int32_t kIntegers[] = {0, 1, -1, 7, -7, 16, 2147483647, -2147483647 - 1, 2, 1000};
 
 // Records for a column of one value and for single rows: numbers, names the fixture
 // answers (chains among them), a record with number and name bits, an error record and a
 // kind of no meaning.
 std::vector<value_t> Records() {
-  return {Real(1.5),     Integer(-7), Real(FromBits(0xFFF8000000000000)), Real(-0.0),
-          Real(5e-324),  Integer(0),  Name("x"),  Name("p"),  Name("z"),
-          Record(0x4A, 0x3971),       Error('$', 3),        Record(0x10, 0x1234),
-          Real(kInfinity), Name("$deg")};
+  return {Real(1.5),
+          Integer(-7),
+          Real(FromBits(0xFFF8000000000000)),
+          Real(-0.0),
+          Real(5e-324),
+          Integer(0),
+          Name("x"),
+          Name("p"),
+          Name("z"),
+          Record(0x4A, 0x3971),
+          Error('$', 3),
+          Record(0x10, 0x1234),
+          Real(kInfinity),
+          Name("$deg")};
 }
 
 // The units "$deg" is answered with: a constant, or a column that varies row by row.
-const double kDegreeReals[] = {0.0, 1.0, 0.5, -1.0, 4294967296.0, FromBits(0x7FF8000000000000), 2.0};
+const double kDegreeReals[] = {0.0, 1.0, 0.5, -1.0, 4294967296.0, FromBits(0x7FF8000000000000),
+                               2.0};
 const int32_t kDegreeIntegers[] = {0, 1, 0, 2, -1};
 
 // Every text of the shared table and the fixture's answers for the names left to the host.
@@ -111,8 +139,8 @@ std::string Hex(const value_t& v) { return HexOf(v); }
 ::testing::AssertionResult Same(const Observed& got, const Observed& expected) {
   for (size_t r = 0; r < expected.results.size(); ++r) {
     if (std::memcmp(&got.results[r], &expected.results[r], sizeof(value_t)) != 0) {
-      return ::testing::AssertionFailure() << "row " << r << ": " << Hex(got.results[r])
-                                           << ", Eval " << Hex(expected.results[r]);
+      return ::testing::AssertionFailure()
+             << "row " << r << ": " << Hex(got.results[r]) << ", Eval " << Hex(expected.results[r]);
     }
   }
   if (got.calls != expected.calls) {
@@ -122,7 +150,8 @@ std::string Hex(const value_t& v) { return HexOf(v); }
     return ::testing::AssertionFailure() << "calls " << a << "Eval's " << b;
   }
   for (size_t i = 0; i < expected.assignments.size(); ++i) {
-    if (std::memcmp(&got.assignments[i].value, &expected.assignments[i].value, sizeof(value_t)) != 0) {
+    if (std::memcmp(&got.assignments[i].value, &expected.assignments[i].value, sizeof(value_t)) !=
+        0) {
       return ::testing::AssertionFailure() << "assignment " << i;
     }
   }
@@ -159,7 +188,8 @@ value_t ValueAt(const vantrel_column_t& column, size_t row) {
 
 // Eval row by row, the names answered with each row's values; the lookups of the names
 // themselves are not the host's to see in a bound run, so they are left out.
-Observed ThroughEval(const std::string& text, Fixture fixture, const std::vector<std::string>& names,
+Observed ThroughEval(const std::string& text, Fixture fixture,
+                     const std::vector<std::string>& names,
                      const std::vector<vantrel_column_t>& columns, size_t rows) {
   RecordingHost host;
   fixture(host);
@@ -202,7 +232,8 @@ Observed ThroughTable(const vantrel_program_t* program, Fixture fixture,
   observed.results.assign(rows, Error('?', 0));
   const MessageCollector collector(CollectWithRow);
   ClearExceptionFlags();
-  const int status = host.RunTable(program, columns.data(), columns.size(), observed.results.data(), rows);
+  const int status =
+      host.RunTable(program, columns.data(), columns.size(), observed.results.data(), rows);
   TakeWhatTheHostSaw(host, collector, observed);
   EXPECT_EQ(status, VANTREL_RUN_DONE);
   return observed;
@@ -255,12 +286,14 @@ Table MakeTable(const std::vector<std::string>& names, size_t rows, size_t varia
       column = {VANTREL_COLUMN_REALS, rows, table.reals[i].data(), Integer(0)};
     } else if (pick == 1) {
       for (size_t r = 0; r < rows; ++r) {
-        table.integers[i].push_back(degree ? kDegreeIntegers[r % std::size(kDegreeIntegers)]
-                                           : kIntegers[(r * (i + 1) + variant) % std::size(kIntegers)]);
+        table.integers[i].push_back(
+            degree ? kDegreeIntegers[r % std::size(kDegreeIntegers)]
+                   : kIntegers[(r * (i + 1) + variant) % std::size(kIntegers)]);
       }
       column = {VANTREL_COLUMN_INTEGERS, rows, table.integers[i].data(), Integer(0)};
     } else {
-      column.value = degree ? Integer(int32_t(variant % 2)) : records[(i + variant) % records.size()];
+      column.value =
+          degree ? Integer(int32_t(variant % 2)) : records[(i + variant) % records.size()];
     }
     table.columns.push_back(column);
   }
@@ -268,7 +301,8 @@ Table MakeTable(const std::vector<std::string>& names, size_t rows, size_t varia
 }
 
 ::testing::AssertionResult RunsAsEvalEveryWay(const std::string& text, Fixture fixture,
-                                              std::initializer_list<size_t> row_counts = {1, 7, 1000}) {
+                                              std::initializer_list<size_t> row_counts = {1, 7,
+                                                                                          1000}) {
   vantrel_program_t* program = nullptr;
   vantrel_prepare(text.c_str(), &program);
   if (!program) return ::testing::AssertionSuccess();  // nothing to run
@@ -307,7 +341,9 @@ Table MakeTable(const std::vector<std::string>& names, size_t rows, size_t varia
     }
     const Observed expected = ThroughEval(text, fixture, names, columns, 1);
     outcome = Same(ThroughRows(program, fixture, columns, 1), expected);
-    if (outcome) outcome = Same(ThroughTable(program, fixture, columns, 3), ThroughEval(text, fixture, names, columns, 3));
+    if (outcome)
+      outcome = Same(ThroughTable(program, fixture, columns, 3),
+                     ThroughEval(text, fixture, names, columns, 3));
     if (!outcome) outcome << " (\"" << text << "\", records from " << shift << ")";
   }
   vantrel_release(program);
@@ -349,12 +385,46 @@ TEST(FuzzCorpusBound, RunsAsEvalRowByRowAndAsATable) {
 // messages in some rows only and "$deg" varying.
 TEST(BoundTexts, RunAsEvalRowByRowAndAsATable) {
   const char* const texts[] = {
-      "a+b", "a-b", "a*b", "a/b", "a^b", "-a", "a^2", "a^3+b^7", "2^a", "a+1/3", "1/3+a",
-      "(a+b)*(a-b)/(a*b)", "a*(b+(a*(b-a)))", "sqrt(a)", "ln(a)+log(b)", "exp(a)*sinh(b)",
-      "curt(a)-cosh(b)", "tanh(a)+abs(b)+int(a)+frac(b)", "sin(a)", "cos(a)+tan(b)",
-      "asin(a)+acos(b)+atan(a)", "sin(30)+a", "asin(0.5)*b", "cos(1e300)+a", "fix(a)",
-      "a%b", "a\\b", "v=a+b", "(v=a)*b", "a", "b+(c=a)", "foo(a)", "a+b+c+d+e+f+g",
-      "sin(a)+sqrt(b)+a^0.5", "x+p", "y*z", "0^a", "a^-1", "sqrt(-a)+b", "a+b=3",
+      "a+b",
+      "a-b",
+      "a*b",
+      "a/b",
+      "a^b",
+      "-a",
+      "a^2",
+      "a^3+b^7",
+      "2^a",
+      "a+1/3",
+      "1/3+a",
+      "(a+b)*(a-b)/(a*b)",
+      "a*(b+(a*(b-a)))",
+      "sqrt(a)",
+      "ln(a)+log(b)",
+      "exp(a)*sinh(b)",
+      "curt(a)-cosh(b)",
+      "tanh(a)+abs(b)+int(a)+frac(b)",
+      "sin(a)",
+      "cos(a)+tan(b)",
+      "asin(a)+acos(b)+atan(a)",
+      "sin(30)+a",
+      "asin(0.5)*b",
+      "cos(1e300)+a",
+      "fix(a)",
+      "a%b",
+      "a\\b",
+      "v=a+b",
+      "(v=a)*b",
+      "a",
+      "b+(c=a)",
+      "foo(a)",
+      "a+b+c+d+e+f+g",
+      "sin(a)+sqrt(b)+a^0.5",
+      "x+p",
+      "y*z",
+      "0^a",
+      "a^-1",
+      "sqrt(-a)+b",
+      "a+b=3",
   };
   for (const char* text : texts) {
     EXPECT_TRUE(RunsAsEvalEveryWay(text, SharedFixture));
@@ -415,18 +485,23 @@ TEST(BoundErrors, AWrongCountOrAShortColumnWritesNothing) {
   const value_t values[3] = {Real(1), Real(2), Real(3)};
   value_t result = Error('?', 0);
   const value_t untouched = result;
-  EXPECT_EQ(vantrel_run_row(program, values, 1, nullptr, nullptr, &result), VANTREL_RUN_WRONG_COUNT);
-  EXPECT_EQ(vantrel_run_row(program, values, 3, nullptr, nullptr, &result), VANTREL_RUN_WRONG_COUNT);
+  EXPECT_EQ(vantrel_run_row(program, values, 1, nullptr, nullptr, &result),
+            VANTREL_RUN_WRONG_COUNT);
+  EXPECT_EQ(vantrel_run_row(program, values, 3, nullptr, nullptr, &result),
+            VANTREL_RUN_WRONG_COUNT);
   EXPECT_EQ(std::memcmp(&result, &untouched, sizeof result), 0);
 
   const double reals[2] = {1, 2};
   value_t results[3] = {untouched, untouched, untouched};
   vantrel_column_t columns[2] = {{VANTREL_COLUMN_REALS, 2, reals, Integer(0)},
                                  {VANTREL_COLUMN_VALUE, 0, nullptr, Real(1)}};
-  EXPECT_EQ(vantrel_run_table(program, columns, 1, results, 2, nullptr, nullptr), VANTREL_RUN_WRONG_COUNT);
-  EXPECT_EQ(vantrel_run_table(program, columns, 2, results, 3, nullptr, nullptr), VANTREL_RUN_BAD_COLUMN);
+  EXPECT_EQ(vantrel_run_table(program, columns, 1, results, 2, nullptr, nullptr),
+            VANTREL_RUN_WRONG_COUNT);
+  EXPECT_EQ(vantrel_run_table(program, columns, 2, results, 3, nullptr, nullptr),
+            VANTREL_RUN_BAD_COLUMN);
   columns[1].kind = 7;
-  EXPECT_EQ(vantrel_run_table(program, columns, 2, results, 2, nullptr, nullptr), VANTREL_RUN_BAD_COLUMN);
+  EXPECT_EQ(vantrel_run_table(program, columns, 2, results, 2, nullptr, nullptr),
+            VANTREL_RUN_BAD_COLUMN);
   for (const value_t& r : results) EXPECT_EQ(std::memcmp(&r, &untouched, sizeof r), 0);
   columns[1].kind = VANTREL_COLUMN_VALUE;
   EXPECT_EQ(vantrel_run_table(program, columns, 2, results, 2, nullptr, nullptr), VANTREL_RUN_DONE);
@@ -463,7 +538,9 @@ TEST(BoundModes, AnyHostModeGivesTheDefaultModesResultsAndIsRestored) {
       columns.push_back({VANTREL_COLUMN_REALS, a.size(), i % 2 ? b.data() : a.data(), Integer(0)});
     }
     std::vector<value_t> expected(a.size()), got(a.size());
-    ASSERT_EQ(vantrel_run_table(program, columns.data(), count, expected.data(), a.size(), nullptr, nullptr), 0);
+    ASSERT_EQ(vantrel_run_table(program, columns.data(), count, expected.data(), a.size(), nullptr,
+                                nullptr),
+              0);
     for (const FloatModes& modes : kHostModes) {
       if (!MachineKeeps(modes)) continue;  // an emulator may keep no traps
       SetFloatState(modes);
@@ -528,8 +605,10 @@ TEST(BoundSize, AProgramOfTenThousandStepsRunsAsEval) {
   sum += "1";
   // Rows beyond one block of a program with this many slots.
   EXPECT_TRUE(RunsAsEvalEveryWay(sum, SharedFixture, {1, 30}));
-  EXPECT_TRUE(RunsAsEvalEveryWay(Repeat("(a*b)+(", 5000) + "c" + Repeat(")", 5000), SharedFixture, {1, 30}));
-  EXPECT_TRUE(RunsAsEvalEveryWay(Repeat("(a\\b)+(", 3000) + "c" + Repeat(")", 3000), SharedFixture, {1, 30}));
+  EXPECT_TRUE(RunsAsEvalEveryWay(Repeat("(a*b)+(", 5000) + "c" + Repeat(")", 5000), SharedFixture,
+                                 {1, 30}));
+  EXPECT_TRUE(RunsAsEvalEveryWay(Repeat("(a\\b)+(", 3000) + "c" + Repeat(")", 3000), SharedFixture,
+                                 {1, 30}));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ void PrintTo(const PostfixCase& c, std::ostream* os) { *os << '"' << c.expressio
 
 class Postfix : public ::testing::TestWithParam<PostfixCase> {};
 
-TEST_P(Postfix, Order) { EXPECT_EQ(PostfixOf(GetParam().expression), GetParam().postfix) << GetParam().expression; }
+TEST_P(Postfix, Order) {
+  EXPECT_EQ(PostfixOf(GetParam().expression), GetParam().postfix) << GetParam().expression;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, Postfix,
@@ -62,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PostfixCase{"((2)(3))", "2 3"}, PostfixCase{"((2(3)))", "3 2"},
                       PostfixCase{"2((3))", "3 2"}, PostfixCase{"{{{1}}}*[[2]]", "1 2 *"},
                       PostfixCase{"(((a-b)*c)/d)", "a b - c * d /"},
-                      PostfixCase{"((1)+((2)*(3)))", "1 2 3 * +"},
-                      PostfixCase{"(([(1)]))", "1"}, PostfixCase{"[[(1+[[2]])]]", "1 2 +"},
-                      PostfixCase{"-((-(1)))", "1 neg neg"}, PostfixCase{"sin((cos((1))))", "1 cos sin"},
+                      PostfixCase{"((1)+((2)*(3)))", "1 2 3 * +"}, PostfixCase{"(([(1)]))", "1"},
+                      PostfixCase{"[[(1+[[2]])]]", "1 2 +"}, PostfixCase{"-((-(1)))", "1 neg neg"},
+                      PostfixCase{"sin((cos((1))))", "1 cos sin"},
                       PostfixCase{"(((1]))", "error $ at 4"}, PostfixCase{"(((1))", "error $ at 6"},
                       PostfixCase{"((1)))", "error $ at 5"}, PostfixCase{"((()))", "error \" at 4"},
                       PostfixCase{"[[(1)]", "error $ at 6"}, PostfixCase{"(((1)]", "error $ at 5"},

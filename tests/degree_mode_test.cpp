@@ -18,13 +18,18 @@ TEST(DegreeMode, TheConstantsAreExact) {
   EXPECT_EQ(kOneOver180Extended.exponent, -71);
   EXPECT_EQ(kOneOverPiExtended.significand, 0xA2F9836E4E4416F4u);
   EXPECT_EQ(kOneOverPiExtended.exponent, -65);
-  EXPECT_EQ(kOneOver180, std::ldexp(static_cast<long double>(kOneOver180Extended.significand), -71));
+  EXPECT_EQ(kOneOver180,
+            std::ldexp(static_cast<long double>(kOneOver180Extended.significand), -71));
   EXPECT_EQ(kOneOverPi, std::ldexp(static_cast<long double>(kOneOverPiExtended.significand), -65));
 }
 
 // The conversions, both products with 64-bit significands, in order.
-double DegreesToRadians(double x) { return ExtendedProducts(x, kPi, kOneOver180, kOneOver180Extended); }
-double RadiansToDegrees(double y) { return ExtendedProducts(y, 180.0, kOneOverPi, kOneOverPiExtended); }
+double DegreesToRadians(double x) {
+  return ExtendedProducts(x, kPi, kOneOver180, kOneOver180Extended);
+}
+double RadiansToDegrees(double y) {
+  return ExtendedProducts(y, 180.0, kOneOverPi, kOneOverPiExtended);
+}
 
 // Conversions whose doubles the x87 unit gives (on x86-64, where its products are the
 // reference): every processor gives the same bits.
@@ -64,22 +69,30 @@ TEST_P(DegreeMode, Gives) { ExpectMathCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     InDegrees, DegreeMode,
-    ::testing::Values(MathCase{"sin(90)", Real(1.0), "", kDegrees, {"$deg"}},
-                      MathCase{"cos(60)", Real(std::cos(DegreesToRadians(60))), "", kDegrees},
-                      MathCase{"tan(45)", Real(std::tan(DegreesToRadians(45))), "", kDegrees},
-                      MathCase{"asin(1)", Real(RadiansToDegrees(std::asin(1.0))), "", kDegrees, {"$deg"}},
-                      MathCase{"acos(0)", Real(RadiansToDegrees(std::acos(0.0))), "", kDegrees},
-                      MathCase{"atan(1)", Real(RadiansToDegrees(std::atan(1.0))), "", kDegrees},
-                      MathCase{"asin(2)", Real(std::bit_cast<double>(uint64_t{0x7FF8000000000000})),
-                               "asin: DOMAIN error\n", kDegrees, {"$deg"}},
-                      // The argument is converted first, then "$deg" is asked.
-                      MathCase{"sin(a)", Real(1.0), "", {{"$deg", Integer(1)}, {"a", Real(90)}}, {"a", "$deg"}},
-                      MathCase{"sin(a)+cos(a)", Real(1.0 + std::cos(DegreesToRadians(90))), "",
-                               {{"$deg", Integer(1)}, {"a", Real(90)}}, {"a", "$deg", "a", "$deg"}},
-                      // Any answer that ToInteger makes non-zero means degrees.
-                      MathCase{"sin(90)", Real(1.0), "", {{"$deg", Real(-1.0)}}},
-                      MathCase{"sin(90)", Real(1.0), "", {{"$deg", Real(4294967297.0)}}},
-                      MathCase{"sin(90)", Real(1.0), "", {{"$deg", Name("d")}, {"d", Integer(2)}}, {"$deg", "d"}}));
+    ::testing::Values(
+        MathCase{"sin(90)", Real(1.0), "", kDegrees, {"$deg"}},
+        MathCase{"cos(60)", Real(std::cos(DegreesToRadians(60))), "", kDegrees},
+        MathCase{"tan(45)", Real(std::tan(DegreesToRadians(45))), "", kDegrees},
+        MathCase{"asin(1)", Real(RadiansToDegrees(std::asin(1.0))), "", kDegrees, {"$deg"}},
+        MathCase{"acos(0)", Real(RadiansToDegrees(std::acos(0.0))), "", kDegrees},
+        MathCase{"atan(1)", Real(RadiansToDegrees(std::atan(1.0))), "", kDegrees},
+        MathCase{"asin(2)",
+                 Real(std::bit_cast<double>(uint64_t{0x7FF8000000000000})),
+                 "asin: DOMAIN error\n",
+                 kDegrees,
+                 {"$deg"}},
+        // The argument is converted first, then "$deg" is asked.
+        MathCase{"sin(a)", Real(1.0), "", {{"$deg", Integer(1)}, {"a", Real(90)}}, {"a", "$deg"}},
+        MathCase{"sin(a)+cos(a)",
+                 Real(1.0 + std::cos(DegreesToRadians(90))),
+                 "",
+                 {{"$deg", Integer(1)}, {"a", Real(90)}},
+                 {"a", "$deg", "a", "$deg"}},
+        // Any answer that ToInteger makes non-zero means degrees.
+        MathCase{"sin(90)", Real(1.0), "", {{"$deg", Real(-1.0)}}},
+        MathCase{"sin(90)", Real(1.0), "", {{"$deg", Real(4294967297.0)}}},
+        MathCase{
+            "sin(90)", Real(1.0), "", {{"$deg", Name("d")}, {"d", Integer(2)}}, {"$deg", "d"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     InRadians, DegreeMode,

@@ -139,7 +139,8 @@ TEST(RunPipelineInto, KeepsTheReservedBytesOfTheHostsRecord) {
     value_t record;
     std::memset(&record, 0xA5, sizeof record);
     RunPipelineInto(&record, expression, nullptr, nullptr);
-    for (int i = 1; i < 8; ++i) EXPECT_EQ(record.reserved[i - 1], 0xA5) << expression << " byte " << i;
+    for (int i = 1; i < 8; ++i)
+      EXPECT_EQ(record.reserved[i - 1], 0xA5) << expression << " byte " << i;
     EXPECT_NE(record.kind, 0xA5) << expression;
   }
 }

@@ -23,9 +23,10 @@ TEST_P(SharedCases, GiveTheirResult) {
   ASSERT_EQ(result.kind, c.kind) << c.expression;
   switch (c.kind) {
     case VT_INT: EXPECT_EQ(static_cast<uint32_t>(result.ival), c.bits) << c.expression; break;
-    case VT_REAL: EXPECT_EQ(BitsOf(result.rval), c.bits) << c.expression << " gave " << result.rval; break;
-    default:
-      EXPECT_TRUE(IsError(result, char(c.bits >> 8), uint8_t(c.bits))) << c.expression;
+    case VT_REAL:
+      EXPECT_EQ(BitsOf(result.rval), c.bits) << c.expression << " gave " << result.rval;
+      break;
+    default: EXPECT_TRUE(IsError(result, char(c.bits >> 8), uint8_t(c.bits))) << c.expression;
   }
 }
 

@@ -29,7 +29,8 @@ value_t RunPostfix(std::initializer_list<value_t> list) {
   const EvalContext context{DefaultLookup, DefaultAssign};
   value_t result{};
   CompileException error{};
-  if (!EvaluatePostfix(context, buffer, result, error)) return Error(char(error.code), error.position);
+  if (!EvaluatePostfix(context, buffer, result, error))
+    return Error(char(error.code), error.position);
   return result;
 }
 
@@ -49,7 +50,8 @@ TEST(Evaluator, TheValuePushedLastIsTheResult) {
 
 TEST(Evaluator, MinusIsNegationWithOneOperandAndSubtractionWithTwo) {
   EXPECT_TRUE(IsReal(RunPostfix({Integer(16), OpToken("-", ::vantrel::Op::kNegate, 1)}), -16.0));
-  EXPECT_TRUE(IsReal(RunPostfix({Real(5), Real(3), OpToken("-", ::vantrel::Op::kSubtract, 2)}), 2.0));
+  EXPECT_TRUE(
+      IsReal(RunPostfix({Real(5), Real(3), OpToken("-", ::vantrel::Op::kSubtract, 2)}), 2.0));
 }
 
 TEST(Evaluator, TooFewOperandsIsCodeA) {
@@ -64,7 +66,8 @@ TEST(Evaluator, ArityZeroPassesTheCountAndCannotBeApplied) {
 }
 
 TEST(Evaluator, UnknownFunctionsFailWhenApplied) {
-  EXPECT_TRUE(IsError(RunPostfix({Real(1), OpToken("foo", ::vantrel::Op::kUnknownFunction, 1)}), 'B', 0));
+  EXPECT_TRUE(
+      IsError(RunPostfix({Real(1), OpToken("foo", ::vantrel::Op::kUnknownFunction, 1)}), 'B', 0));
   EXPECT_TRUE(IsError(Eval("foo(2)", nullptr, nullptr), 'B', 0));
   EXPECT_TRUE(IsError(Eval("x(1)", nullptr, nullptr), 'B', 0));
   // Not when read: an error in the text comes first, an A from an earlier token too.

@@ -13,8 +13,8 @@
 namespace vantrel {
 
 std::ostream& operator<<(std::ostream& out, const ExceptionFlags& flags) {
-  return out << std::hex << "double unit 0x" << int(flags.double_unit) << ", x87 0x" << int(flags.x87)
-             << std::dec;
+  return out << std::hex << "double unit 0x" << int(flags.double_unit) << ", x87 0x"
+             << int(flags.x87) << std::dec;
 }
 
 namespace testing {
@@ -53,11 +53,13 @@ const RealOperation kRealOperations[] = {
     {"sse 1/0", [] { SseOperation(1.0, 0.0, '/'); }, {kZeroDivide, 0}},
     {"sse 1e308*10", [] { SseOperation(1e308, 10.0, '*'); }, {kOverflow | kInexact, 0}},
     {"sse 1e-300/1e10", [] { SseOperation(1e-300, 1e10, '/'); }, {kUnderflow | kInexact, 0}},
-    {"sse 1e-308/1e10", [] { SseOperation(1e-308, 1e10, '/'); },
+    {"sse 1e-308/1e10",
+     [] { SseOperation(1e-308, 1e10, '/'); },
      {kDenormal | kUnderflow | kInexact, 0}},
     {"sse 5e-324+1", [] { SseOperation(5e-324, 1.0, '+'); }, {kDenormal | kInexact, 0}},
     {"sse 5e-324*3", [] { SseOperation(5e-324, 3.0, '*'); }, {kDenormal, 0}},
-    {"sse 5e-324*0.5", [] { SseOperation(5e-324, 0.5, '*'); },
+    {"sse 5e-324*0.5",
+     [] { SseOperation(5e-324, 0.5, '*'); },
      {kDenormal | kUnderflow | kInexact, 0}},
     {"sse sqrt(-1)", [] { SseOperation(-1.0, 0.0, 's'); }, {kInvalid, 0}},
     {"x87 1/3", [] { X87Operation(1.0L, 3.0L, '/'); }, {0, kInexact}},
@@ -65,8 +67,7 @@ const RealOperation kRealOperations[] = {
     {"x87 1/0", [] { X87Operation(1.0L, 0.0L, '/'); }, {0, kZeroDivide}},
     {"x87 max*2", [] { X87Operation(LDBL_MAX, 2.0L, '*'); }, {0, kOverflow | kInexact}},
     {"x87 min*min", [] { X87Operation(LDBL_MIN, LDBL_MIN, '*'); }, {0, kUnderflow | kInexact}},
-    {"x87 denormal+1", [] { X87Operation(LDBL_TRUE_MIN, 1.0L, '+'); },
-     {0, kDenormal | kInexact}},
+    {"x87 denormal+1", [] { X87Operation(LDBL_TRUE_MIN, 1.0L, '+'); }, {0, kDenormal | kInexact}},
     {"x87 denormal*4", [] { X87Operation(LDBL_TRUE_MIN, 4.0L, '*'); }, {0, kDenormal}},
 };
 
@@ -132,8 +133,7 @@ TEST_F(ExceptionFlagsTest, ARecordingGivesTheHostItsFlagsBackExactly) {
       FlagRecording recording;
       SseOperation(1e308, 10.0, '*');
       X87Operation(0.0L, 0.0L, '/');
-      EXPECT_EQ(recording.Take(),
-                (ExceptionFlags{kOverflow | kInexact, kInvalid}));
+      EXPECT_EQ(recording.Take(), (ExceptionFlags{kOverflow | kInexact, kInvalid}));
       SseOperation(5e-324, 0.5, '*');
     }
     const FloatState after = ReadFloatState();

@@ -41,8 +41,8 @@ namespace {
     return ::testing::AssertionFailure() << "Eval fails with " << result.code << " on " << text;
   }
   if (const std::optional<FailingOperation> found = FindFailingOperation(text.c_str())) {
-    return ::testing::AssertionFailure() << text << ": found " << found->code << " at "
-                                         << found->position;
+    return ::testing::AssertionFailure()
+           << text << ": found " << found->code << " at " << found->position;
   }
   return ::testing::AssertionSuccess();
 }

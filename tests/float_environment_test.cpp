@@ -216,8 +216,7 @@ TEST_F(UnmaskedExceptions, AreRestoredWhenACallbacksExceptionPasses) {
   EXPECT_TRUE(thrown);
   EXPECT_EQ(after, (FloatState{kX87Unmasked, 0, kMxcsrUnmasked}));
   value_t result = Zero();
-  Unmasked(kX87Unmasked, kMxcsrUnmasked,
-           [&] { result = Eval("a+b/3", NestingLookup, nullptr); });
+  Unmasked(kX87Unmasked, kMxcsrUnmasked, [&] { result = Eval("a+b/3", NestingLookup, nullptr); });
   EXPECT_EQ(BitsOf(result.rval), 0x7FF8000000000000u) << "a later call";
 }
 

@@ -1,10 +1,10 @@
 // A host may set any floating-point mode (support/float_state.h names them for each
 // processor): on x86 in the x87 unit, in MXCSR or in both, another rounding,
 // flush-to-zero, denormals-are-zero, another x87 precision, exceptions unmasked; on ARM
-// another rounding, flush-to-zero, default NaN, traps enabled. Every case of the shared table and every edge case still gives the bits and
-// the messages it gives under the default modes, nothing traps, and the host gets its
-// modes back, with no flag raised for an exception it unmasked; so does a program
-// prepared and run under those modes.
+// another rounding, flush-to-zero, default NaN, traps enabled. Every case of the shared table and
+// every edge case still gives the bits and the messages it gives under the default modes, nothing
+// traps, and the host gets its modes back, with no flag raised for an exception it unmasked; so
+// does a program prepared and run under those modes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -127,7 +127,8 @@ class HostModes : public ::testing::TestWithParam<FloatModes> {
       const Outcome got = EvaluateUnder(GetParam(), texts, evaluate);
       for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_TRUE(SameRecord(got.results[i], expected.results[i])) << texts[i];
-        EXPECT_TRUE(HostHasItsModesBack(got.after[i], GetParam())) << texts[i] << ": " << got.after[i];
+        EXPECT_TRUE(HostHasItsModesBack(got.after[i], GetParam()))
+            << texts[i] << ": " << got.after[i];
       }
       EXPECT_EQ(got.messages, expected.messages);
     }

@@ -29,12 +29,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MathCase{"int(0x10)", Real(16.0)}, MathCase{"fix(-2.5)", Integer(-2)},
                       MathCase{"fix(-2.7)", Integer(-2)}, MathCase{"fix(0x7)", Integer(7)},
                       MathCase{"fix(1e10)", Integer(1410065408)},
-                      MathCase{"frac(-2.75)", Real(-0.75)}, MathCase{"frac(-2.7)", Real(-2.7 - -2.0)},
-                      MathCase{"frac(-0)", Real(0.0)}, MathCase{"frac(-2)", Real(-0.0)},
-                      MathCase{"frac(1/0)", Real(0.0)}, MathCase{"frac(-1/0)", Real(0.0)},
-                      MathCase{"frac(0/0)", Real(0.0)}, MathCase{"sqrt(16)", Real(4.0)},
-                      MathCase{"sqrt(-0)", Real(-0.0)}, MathCase{"curt(0)", Real(0.0)},
-                      MathCase{"curt(-0)", Real(0.0)}, MathCase{"curt(8)", Real(std::pow(8.0, 0x1.5555555555555p-2))},
+                      MathCase{"frac(-2.75)", Real(-0.75)},
+                      MathCase{"frac(-2.7)", Real(-2.7 - -2.0)}, MathCase{"frac(-0)", Real(0.0)},
+                      MathCase{"frac(-2)", Real(-0.0)}, MathCase{"frac(1/0)", Real(0.0)},
+                      MathCase{"frac(-1/0)", Real(0.0)}, MathCase{"frac(0/0)", Real(0.0)},
+                      MathCase{"sqrt(16)", Real(4.0)}, MathCase{"sqrt(-0)", Real(-0.0)},
+                      MathCase{"curt(0)", Real(0.0)}, MathCase{"curt(-0)", Real(0.0)},
+                      MathCase{"curt(8)", Real(std::pow(8.0, 0x1.5555555555555p-2))},
                       MathCase{"log(1000)", Real(3.0)}, MathCase{"ln(1)", Real(0.0)},
                       MathCase{"exp(0)", Real(1.0)}, MathCase{"tanh(1/0)", Real(1.0)},
                       MathCase{"atan(0)", Real(0.0)}));
@@ -42,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     MathErrors, Functions,
     ::testing::Values(
-        MathCase{"sqrt(-1)", kNaN, "sqrt: DOMAIN error\n"}, MathCase{"sqrt(-1/0)", kNaN, "sqrt: DOMAIN error\n"},
-        MathCase{"curt(-8)", kNaN, "pow: DOMAIN error\n"}, MathCase{"curt(-1e-300)", kNaN, "pow: DOMAIN error\n"},
+        MathCase{"sqrt(-1)", kNaN, "sqrt: DOMAIN error\n"},
+        MathCase{"sqrt(-1/0)", kNaN, "sqrt: DOMAIN error\n"},
+        MathCase{"curt(-8)", kNaN, "pow: DOMAIN error\n"},
+        MathCase{"curt(-1e-300)", kNaN, "pow: DOMAIN error\n"},
         MathCase{"curt(1/0)", kPlusInf, "pow: OVERFLOW error\n"},
         MathCase{"curt(-1/0)", kPlusInf, "pow: OVERFLOW error\n"},
         MathCase{"curt(0/0)", kPlusInf, "pow: OVERFLOW error\n"}, MathCase{"sin(1e16)", kNaN},
@@ -61,9 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         MathCase{"exp(710)", kPlusInf, "exp: OVERFLOW error\n"},
         MathCase{"exp(1/0)", kPlusInf, "exp: OVERFLOW error\n"}, MathCase{"exp(-1000)", Real(0.0)},
         MathCase{"exp(-708.39599609375)", Real(0.0)}, MathCase{"exp(-1/0)", Real(0.0)},
-        MathCase{"ln(0)", kMinusInf, "log: SING error\n"}, MathCase{"ln(-0)", kMinusInf, "log: SING error\n"},
-        MathCase{"ln(-1)", kNaN, "log: DOMAIN error\n"}, MathCase{"ln(1/0)", kPlusInf, "log: OVERFLOW error\n"},
-        MathCase{"log(0)", kMinusInf, "log10: SING error\n"}, MathCase{"log(-1)", kNaN, "log10: DOMAIN error\n"},
+        MathCase{"ln(0)", kMinusInf, "log: SING error\n"},
+        MathCase{"ln(-0)", kMinusInf, "log: SING error\n"},
+        MathCase{"ln(-1)", kNaN, "log: DOMAIN error\n"},
+        MathCase{"ln(1/0)", kPlusInf, "log: OVERFLOW error\n"},
+        MathCase{"log(0)", kMinusInf, "log10: SING error\n"},
+        MathCase{"log(-1)", kNaN, "log10: DOMAIN error\n"},
         MathCase{"log(1/0)", kPlusInf, "log10: OVERFLOW error\n"},
         MathCase{"sqrt(-1)+ln(0)", kNaN, "sqrt: DOMAIN error\nlog: SING error\n"}));
 
@@ -102,7 +108,9 @@ TEST(Functions, NoneButTheTrigonometricOnesAsksForDegreeMode) {
   EXPECT_TRUE(host.lookups.empty());
 }
 
-TEST(Functions, ErrorNaNIsQuietWithTheSignBitClear) { EXPECT_EQ(BitsOf(kErrorNaN), 0x7FF8000000000000u); }
+TEST(Functions, ErrorNaNIsQuietWithTheSignBitClear) {
+  EXPECT_EQ(BitsOf(kErrorNaN), 0x7FF8000000000000u);
+}
 
 }  // namespace
 }  // namespace vantrel::testing

@@ -17,7 +17,7 @@ int vantrel_header_compiles(value_t v);
 int vantrel_header_compiles(value_t v) {
   lookup_t lookup = 0;
   assign_t assign = 0;
-  value_t (VANTREL_CALL *eval)(const char*, lookup_t, assign_t) = Eval;
+  value_t(VANTREL_CALL * eval)(const char*, lookup_t, assign_t) = Eval;
   vantrel_program_t* program = 0;
   const value_t prepared = vantrel_prepare("1+x", &program);
   const value_t run = vantrel_run(program, lookup, assign);
@@ -27,6 +27,7 @@ int vantrel_header_compiles(value_t v) {
   (void)eval;
   (void)prepared;
   (void)run;
-  return v.kind + v.FIELD(ival) + (int)v.FIELD(rval) + v.TOKEN(text)[0] + v.TOKEN(arity) + v.ERROR(code) +
-         v.ERROR(position) + VT_INT + VT_REAL + VT_TEXT + VT_OP + VT_NAME + VT_ERROR;
+  return v.kind + v.FIELD(ival) + (int)v.FIELD(rval) + v.TOKEN(text)[0] + v.TOKEN(arity) +
+         v.ERROR(code) + v.ERROR(position) + VT_INT + VT_REAL + VT_TEXT + VT_OP + VT_NAME +
+         VT_ERROR;
 }

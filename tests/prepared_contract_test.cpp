@@ -18,7 +18,6 @@
 #include "support/recording_host.h"
 #include "value/operation.h"
 
-
 namespace vantrel::testing {
 namespace {
 
@@ -33,7 +32,8 @@ void RichHost(RecordingHost& host) {
   host.Set("err", Error('$', 3)).Set("odd", Record(0x10, 0x1234)).Set("deg", Integer(1));
   // NaNs of both signs and another payload: of two, an operation keeps one, and which
   // one is part of the bits.
-  host.Set("nan", Record(VT_REAL, 0x7FF8000000000000)).Set("mnan", Record(VT_REAL, 0xFFF8000000000000));
+  host.Set("nan", Record(VT_REAL, 0x7FF8000000000000))
+      .Set("mnan", Record(VT_REAL, 0xFFF8000000000000));
   host.Set("pnan", Record(VT_REAL, 0x7FF8000000001234));
 }
 
@@ -55,7 +55,7 @@ struct Outcome {
   std::vector<std::string> calls;
   std::vector<Assignment> assignments;
   std::string messages;
-  uint16_t flags = 0;               // both units' exception flags afterwards
+  uint16_t flags = 0;                // both units' exception flags afterwards
   std::vector<uint16_t> flags_seen;  // and at each callback
 };
 
@@ -126,8 +126,8 @@ std::string Flags(uint16_t flags) {
     std::string got, expected;
     for (const std::string& call : prepared.calls) got += call + "; ";
     for (const std::string& call : evaluated.calls) expected += call + "; ";
-    return ::testing::AssertionFailure() << '"' << text << "\": prepared calls " << got
-                                         << "Eval's " << expected;
+    return ::testing::AssertionFailure()
+           << '"' << text << "\": prepared calls " << got << "Eval's " << expected;
   }
   for (size_t i = 0; i < evaluated.assignments.size(); ++i) {
     if (std::memcmp(&prepared.assignments[i].value, &evaluated.assignments[i].value,
@@ -138,18 +138,17 @@ std::string Flags(uint16_t flags) {
     }
   }
   if (prepared.messages != evaluated.messages) {
-    return ::testing::AssertionFailure() << '"' << text << "\": prepared messages \""
-                                         << prepared.messages << "\", Eval's \""
-                                         << evaluated.messages << '"';
+    return ::testing::AssertionFailure()
+           << '"' << text << "\": prepared messages \"" << prepared.messages << "\", Eval's \""
+           << evaluated.messages << '"';
   }
   if (prepared.flags_seen != evaluated.flags_seen || prepared.flags != evaluated.flags) {
     std::string got, expected;
     for (const uint16_t flags : prepared.flags_seen) got += Flags(flags) + " ";
     for (const uint16_t flags : evaluated.flags_seen) expected += Flags(flags) + " ";
-    return ::testing::AssertionFailure() << '"' << text << "\": prepared flags at the calls "
-                                         << got << "and after " << Flags(prepared.flags)
-                                         << ", Eval's " << expected << "and "
-                                         << Flags(evaluated.flags);
+    return ::testing::AssertionFailure()
+           << '"' << text << "\": prepared flags at the calls " << got << "and after "
+           << Flags(prepared.flags) << ", Eval's " << expected << "and " << Flags(evaluated.flags);
   }
   return ::testing::AssertionSuccess();
 }
@@ -170,10 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedCasesPrepared, ::testing::ValuesIn(kEvalCa
 // computed just before, one computed earlier, and an integer result, on both sides of
 // every operator.
 
-const char* const kOperands[] = {"1.5",    "3",      "a",      "n",        "p",     "both",
-                                 "err",    "odd",    "unset",  "(b*a)",    "(n\\2)", "(v=n)",
-                                 "sin(a)", "fix(neg)", "-a",   "nan",      "mnan",  "pnan",
-                                 "(inf-inf)"};
+const char* const kOperands[] = {
+    "1.5",    "3",     "a",      "n",        "p",  "both", "err",  "odd",  "unset",    "(b*a)",
+    "(n\\2)", "(v=n)", "sin(a)", "fix(neg)", "-a", "nan",  "mnan", "pnan", "(inf-inf)"};
 
 TEST(PreparedOperands, EveryPairOnEveryOperator) {
   for (const BinaryInfo& info : kBinaryOperators) {
@@ -210,7 +208,8 @@ TEST(PreparedOperands, WholeExponentsOfTheTextOnEveryBase) {
   const char* const bases[] = {"tiny", "big", "neg", "c", "inf", "1e-200", "1e200", "0.9"};
   for (const char* exponent : exponents) {
     for (const char* const* list : {std::begin(kOperands), std::begin(bases)}) {
-      const char* const* end = list == std::begin(kOperands) ? std::end(kOperands) : std::end(bases);
+      const char* const* end =
+          list == std::begin(kOperands) ? std::end(kOperands) : std::end(bases);
       for (const char* const* base = list; base != end; ++base) {
         const std::string power = std::string(*base) + "^" + exponent;
         EXPECT_TRUE(RunsAsEval(power, RichHost));
@@ -225,21 +224,91 @@ TEST(PreparedOperands, WholeExponentsOfTheTextOnEveryBase) {
 TEST(PreparedTexts, RunAsEval) {
   const char* const texts[] = {
       // numbers alone, some exact and some not, some at the edges of the double range
-      "1+2", "3*4-5/6", "0.1+0.2", "1e308*10", "1e308+1e308", "2^1024", "5e-324/2",
-      "1-1", "-0", "0*-1", "-(0)", "1/3*3", "2^0.5", "7\\2", "-7%3", "1e-310*1",
-      "((((((((1+2))))))))", "1+2+3+4+5+6+7+8+9+10", "0x10*0x10", "4.5e15+0.5",
+      "1+2",
+      "3*4-5/6",
+      "0.1+0.2",
+      "1e308*10",
+      "1e308+1e308",
+      "2^1024",
+      "5e-324/2",
+      "1-1",
+      "-0",
+      "0*-1",
+      "-(0)",
+      "1/3*3",
+      "2^0.5",
+      "7\\2",
+      "-7%3",
+      "1e-310*1",
+      "((((((((1+2))))))))",
+      "1+2+3+4+5+6+7+8+9+10",
+      "0x10*0x10",
+      "4.5e15+0.5",
       // math errors and their messages, in the order the operands are read
-      "sqrt(-a)", "ln(c)", "log(neg)", "neg^0.5", "c^-1", "inf^2", "asin(a)", "acos(b)",
-      "exp(1000)", "exp(-1000)", "sinh(big)", "cosh(-big)", "tan(1e300)", "curt(neg)",
-      "curt(inf)", "sqrt(-a)+ln(c)*log(neg)", "a/c", "c/c", "1/0",
+      "sqrt(-a)",
+      "ln(c)",
+      "log(neg)",
+      "neg^0.5",
+      "c^-1",
+      "inf^2",
+      "asin(a)",
+      "acos(b)",
+      "exp(1000)",
+      "exp(-1000)",
+      "sinh(big)",
+      "cosh(-big)",
+      "tan(1e300)",
+      "curt(neg)",
+      "curt(inf)",
+      "sqrt(-a)+ln(c)*log(neg)",
+      "a/c",
+      "c/c",
+      "1/0",
       // assignments, chains, and the final result as a name
-      "v=a", "v=p", "v=chain", "v=loop", "v=both", "v=err", "v=odd", "(v=a)+1", "v=w=n",
-      "v=1+a*b", "p", "chain", "loop", "both", "err", "odd", "unset", "2(3)", "(2)(3)",
-      "a(b)", "2(a)+1",
+      "v=a",
+      "v=p",
+      "v=chain",
+      "v=loop",
+      "v=both",
+      "v=err",
+      "v=odd",
+      "(v=a)+1",
+      "v=w=n",
+      "v=1+a*b",
+      "p",
+      "chain",
+      "loop",
+      "both",
+      "err",
+      "odd",
+      "unset",
+      "2(3)",
+      "(2)(3)",
+      "a(b)",
+      "2(a)+1",
       // operations that cannot be applied, after the calls before them
-      "foo(1)", "a*b+foo(c)", "1=2", "a+b=3", "(a*b)=1", "sin(a)=2", "v=foo(a)",
+      "foo(1)",
+      "a*b+foo(c)",
+      "1=2",
+      "a+b=3",
+      "(a*b)=1",
+      "sin(a)=2",
+      "v=foo(a)",
       // errors of the text
-      "", " ", "1+", "(1", "1)", "(1]", "a b", "1 2", "0x", ".", "#", "a+#", "sin", "-",
+      "",
+      " ",
+      "1+",
+      "(1",
+      "1)",
+      "(1]",
+      "a b",
+      "1 2",
+      "0x",
+      ".",
+      "#",
+      "a+#",
+      "sin",
+      "-",
       // degree mode answered by a name, and read as an integer
       "sin(90)+asin(1)",
   };
@@ -266,25 +335,85 @@ void RadiansThroughAName(RecordingHost& host) {
 TEST(PreparedFolding, RunsAsEvalWithTheSameFlags) {
   const char* const texts[] = {
       // the four operators, any result, and what the numbers' reading raises
-      "1/3", "0.1", "0.1+a", "1e308*10", "1e-308/1e10", "1e-300/1e10", "0/0", "1/0", "-1/0",
-      "5e-324*3", "5e-324+1", "5e-324*0.5", "1/3*3", "1/3+a+2/3", "a*b+1/3", "(1/3)/b",
+      "1/3",
+      "0.1",
+      "0.1+a",
+      "1e308*10",
+      "1e-308/1e10",
+      "1e-300/1e10",
+      "0/0",
+      "1/0",
+      "-1/0",
+      "5e-324*3",
+      "5e-324+1",
+      "5e-324*0.5",
+      "1/3*3",
+      "1/3+a+2/3",
+      "a*b+1/3",
+      "(1/3)/b",
       // the power, the remainder and the integer division
-      "2^10", "2^0.5", "2^-2000", "0^0", "0^-1", "(-8)^(1/3)", "1e300^2", "2^1e10",
-      "7%0.5", "1e300%1e-300", "7%0", "5e-324%2", "7\\2", "1e10\\3", "-7\\0",
+      "2^10",
+      "2^0.5",
+      "2^-2000",
+      "0^0",
+      "0^-1",
+      "(-8)^(1/3)",
+      "1e300^2",
+      "2^1e10",
+      "7%0.5",
+      "1e300%1e-300",
+      "7%0",
+      "5e-324%2",
+      "7\\2",
+      "1e10\\3",
+      "-7\\0",
       // functions of a number, with and without a message
-      "sqrt(2)", "sqrt(-1)", "curt(27)", "curt(-8)", "exp(1)", "exp(1000)", "exp(-1000)",
-      "ln(2)", "ln(0)", "log(1000)", "log(-1)", "sinh(1)", "sinh(1000)", "cosh(0.5)",
-      "tanh(0.5)", "abs(-2.5)", "int(-2.5)", "frac(2.75)", "frac(5e-324)", "fix(2.5)",
-      "fix(1e10)", "fix(-1e300)+1", "fix(0/0)",
+      "sqrt(2)",
+      "sqrt(-1)",
+      "curt(27)",
+      "curt(-8)",
+      "exp(1)",
+      "exp(1000)",
+      "exp(-1000)",
+      "ln(2)",
+      "ln(0)",
+      "log(1000)",
+      "log(-1)",
+      "sinh(1)",
+      "sinh(1000)",
+      "cosh(0.5)",
+      "tanh(0.5)",
+      "abs(-2.5)",
+      "int(-2.5)",
+      "frac(2.75)",
+      "frac(5e-324)",
+      "fix(2.5)",
+      "fix(1e10)",
+      "fix(-1e300)+1",
+      "fix(0/0)",
       // angle functions of a number, the lookup between the flags before and after it
-      "asin(0.5)", "asin(0.5)+acos(0.25)", "atan(1e300)", "sin(0.5)", "sin(5e-324)",
-      "tan(1.5)", "cos(2.41)/b", "cos(1e300)", "tan(1e16)", "sin(0/0)", "asin(2)",
-      "acos(-1.5)", "a+asin(1/3)", "sin(1/3)+a", "2/abs(3*4/5)",
-      "sin((1+2/2*3)*4^5)+cos(6*pi)", "sin(asin(0.5))", "v=asin(0.5)",
+      "asin(0.5)",
+      "asin(0.5)+acos(0.25)",
+      "atan(1e300)",
+      "sin(0.5)",
+      "sin(5e-324)",
+      "tan(1.5)",
+      "cos(2.41)/b",
+      "cos(1e300)",
+      "tan(1e16)",
+      "sin(0/0)",
+      "asin(2)",
+      "acos(-1.5)",
+      "a+asin(1/3)",
+      "sin(1/3)+a",
+      "2/abs(3*4/5)",
+      "sin((1+2/2*3)*4^5)+cos(6*pi)",
+      "sin(asin(0.5))",
+      "v=asin(0.5)",
   };
   for (const char* text : texts) {
-    for (const Fixture fixture : {RichHost, DegreeHost, DegreesThroughAChain,
-                                  RadiansThroughAName}) {
+    for (const Fixture fixture :
+         {RichHost, DegreeHost, DegreesThroughAChain, RadiansThroughAName}) {
       EXPECT_TRUE(RunsAsEval(text, fixture));
     }
   }
@@ -405,10 +534,10 @@ TEST(PreparedExceptions, PassThroughAfterTheSameCalls) {
     vantrel_prepare(text, &program);
     ASSERT_NE(program, nullptr) << text;
     for (size_t k = 1; k <= 6; ++k) {
-      const auto through_eval = CallsUntilThrow(
-          [&] { return Eval(text, ThrowingLookup, ThrowingAssign); }, k);
-      const auto through_program = CallsUntilThrow(
-          [&] { return vantrel_run(program, ThrowingLookup, ThrowingAssign); }, k);
+      const auto through_eval =
+          CallsUntilThrow([&] { return Eval(text, ThrowingLookup, ThrowingAssign); }, k);
+      const auto through_program =
+          CallsUntilThrow([&] { return vantrel_run(program, ThrowingLookup, ThrowingAssign); }, k);
       EXPECT_EQ(through_program, through_eval) << text << ", throwing at call " << k;
     }
     vantrel_release(program);

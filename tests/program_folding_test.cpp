@@ -35,17 +35,33 @@ struct FoldingCase {
 
 const FoldingCase kCases[] = {
     // exact, no flag: nothing left to run
-    {"2*3", ""}, {"2^10", ""}, {"sqrt(4)", ""}, {"-2+abs(-3)", ""}, {"fix(7)\\2", ""},
+    {"2*3", ""},
+    {"2^10", ""},
+    {"sqrt(4)", ""},
+    {"-2+abs(-3)", ""},
+    {"fix(7)\\2", ""},
     {"exp(-1000)", ""},  // an underflow that shows no message: 0, no flag
     // flags raised, consecutive ones in one step
-    {"1/3", "R"}, {"0.1", "R"}, {"1/3*3+1/7", "R"}, {"2^0.5", "R"}, {"1e308*10", "R"},
-    {"1/3+a+2/3", "R.R."}, {"a+0.1", "R."},
+    {"1/3", "R"},
+    {"0.1", "R"},
+    {"1/3*3+1/7", "R"},
+    {"2^0.5", "R"},
+    {"1e308*10", "R"},
+    {"1/3+a+2/3", "R.R."},
+    {"a+0.1", "R."},
     // angle functions of a number: the flags before the lookup, then the lookup's step
-    {"sin(0.5)", "A"}, {"asin(0.5)", "RA"}, {"asin(0.5)+acos(0.25)", "RARA."},
+    {"sin(0.5)", "A"},
+    {"asin(0.5)", "RA"},
+    {"asin(0.5)+acos(0.25)", "RARA."},
     {"cos(2.41)/b", "RA."},  // reading 2.41 raises the inexact flag
     // what shows a message, or is too far for sin, cos and tan, stays the run's
-    {"asin(2)", "."}, {"cos(1e300)", "."}, {"sqrt(-1)", "."}, {"ln(0)", "."}, {"0^0", "."},
-    {"exp(1000)", "."}, {"1/3+sqrt(-1)", "R.."},
+    {"asin(2)", "."},
+    {"cos(1e300)", "."},
+    {"sqrt(-1)", "."},
+    {"ln(0)", "."},
+    {"0^0", "."},
+    {"exp(1000)", "."},
+    {"1/3+sqrt(-1)", "R.."},
 };
 
 TEST(ProgramFolding, DoesWhatARunWouldGiveAlike) {

@@ -27,27 +27,31 @@ void PrintTo(const TokenCase& c, std::ostream* os) { *os << '"' << c.expression 
 
 class Tokens : public ::testing::TestWithParam<TokenCase> {};
 
-TEST_P(Tokens, Read) { EXPECT_EQ(PostfixOf(GetParam().expression), GetParam().tokens) << GetParam().expression; }
+TEST_P(Tokens, Read) {
+  EXPECT_EQ(PostfixOf(GetParam().expression), GetParam().tokens) << GetParam().expression;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, Tokens,
-    ::testing::Values(TokenCase{"0x1F", "31i"}, TokenCase{"0xff", "255i"}, TokenCase{"0xFF", "255i"},
-                      TokenCase{"-0x10", "-16i"}, TokenCase{"0x100000000", "0i"},
-                      TokenCase{"0x123456789", "591751049i"}, TokenCase{"0xFFFFFFFF", "-1i"},
-                      TokenCase{"-0xFFFFFFFF", "1i"}, TokenCase{"-0x80000000", "-2147483648i"},
-                      TokenCase{"+0x10", "16i"}, TokenCase{"3", "3"}, TokenCase{"3.", "3"},
-                      TokenCase{".5", "0.5"}, TokenCase{"1e3", "1000"}, TokenCase{"1.5E-2", "0.015"},
-                      TokenCase{"-5", "-5"}, TokenCase{"+5", "5"}, TokenCase{"2e-1", "0.2"},
-                      TokenCase{"2E+2", "200"}, TokenCase{"007", "7"}, TokenCase{"1e400", "inf"},
-                      TokenCase{"-1e400", "-inf"}, TokenCase{"1e-400", "0"}, TokenCase{"- 5", "5 neg"},
-                      TokenCase{"+ 5", "5"}, TokenCase{"+++5", "5"}, TokenCase{"+-5", "-5"}));
+    ::testing::Values(TokenCase{"0x1F", "31i"}, TokenCase{"0xff", "255i"},
+                      TokenCase{"0xFF", "255i"}, TokenCase{"-0x10", "-16i"},
+                      TokenCase{"0x100000000", "0i"}, TokenCase{"0x123456789", "591751049i"},
+                      TokenCase{"0xFFFFFFFF", "-1i"}, TokenCase{"-0xFFFFFFFF", "1i"},
+                      TokenCase{"-0x80000000", "-2147483648i"}, TokenCase{"+0x10", "16i"},
+                      TokenCase{"3", "3"}, TokenCase{"3.", "3"}, TokenCase{".5", "0.5"},
+                      TokenCase{"1e3", "1000"}, TokenCase{"1.5E-2", "0.015"}, TokenCase{"-5", "-5"},
+                      TokenCase{"+5", "5"}, TokenCase{"2e-1", "0.2"}, TokenCase{"2E+2", "200"},
+                      TokenCase{"007", "7"}, TokenCase{"1e400", "inf"}, TokenCase{"-1e400", "-inf"},
+                      TokenCase{"1e-400", "0"}, TokenCase{"- 5", "5 neg"}, TokenCase{"+ 5", "5"},
+                      TokenCase{"+++5", "5"}, TokenCase{"+-5", "-5"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Tokens,
     ::testing::Values(TokenCase{"abcdefgh", "abcdef"}, TokenCase{"ABCDEFzz", "abcdef"},
-                      TokenCase{"_a1", "_a1"}, TokenCase{"Counter1", "counte"}, TokenCase{"X_Y_9", "x_y_9"},
-                      TokenCase{"SIN(x)", "x sin"}, TokenCase{"Sin(x)", "x sin"},
-                      TokenCase{"sin (x)", "x sin"}, TokenCase{"sin x", "x sin"}, TokenCase{"SIN x", "x sin"},
+                      TokenCase{"_a1", "_a1"}, TokenCase{"Counter1", "counte"},
+                      TokenCase{"X_Y_9", "x_y_9"}, TokenCase{"SIN(x)", "x sin"},
+                      TokenCase{"Sin(x)", "x sin"}, TokenCase{"sin (x)", "x sin"},
+                      TokenCase{"sin x", "x sin"}, TokenCase{"SIN x", "x sin"},
                       TokenCase{"sinhx", "sinhx"}, TokenCase{"sinh x", "x sinh"},
                       TokenCase{"foo(1)", "1 foo"}, TokenCase{"LongFunctionName(1)", "1 longfu"}));
 
@@ -114,14 +118,10 @@ TEST(Tokens, LongLiteralsBeyondTheRangeBecomeInfinityOrZero) {
     std::string text;
     double value;
   } cases[] = {
-      {"1" + zeros, HUGE_VAL},
-      {"-1" + zeros + ".5", -HUGE_VAL},
-      {"0." + zeros + "1", 0.0},
-      {"-0." + zeros + "1", -0.0},
-      {zeros + "1.5", 1.5},
-      {"0." + zeros + "1e400", 0.1},
-      {"1" + zeros + "e-400", 1.0},
-      {"0." + zeros + "1e-2", 0.0},
+      {"1" + zeros, HUGE_VAL},      {"-1" + zeros + ".5", -HUGE_VAL},
+      {"0." + zeros + "1", 0.0},    {"-0." + zeros + "1", -0.0},
+      {zeros + "1.5", 1.5},         {"0." + zeros + "1e400", 0.1},
+      {"1" + zeros + "e-400", 1.0}, {"0." + zeros + "1e-2", 0.0},
       {zeros + "1e400", HUGE_VAL},
   };
   for (const auto& c : cases) {
@@ -136,10 +136,10 @@ TEST(Tokens, LongLiteralsBeyondTheRangeBecomeInfinityOrZero) {
 TEST(Tokens, DecimalsAreCorrectlyRoundedOnBothSidesOfTheShortForm) {
   for (const char* text :
        {"9007199254740992", "9007199254740993", "9007199254740995", "18014398509481985",
-        "1234567890123456789", "12345678901234567890", "99999999999999999999",
-        "900719925474099.3", "9007199254740.993", "0.9007199254740993",
-        "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000001",
-        "123456789012345678.9", "4.35", "0.3", "2.675", "00000000000000000000001.5"}) {
+        "1234567890123456789", "12345678901234567890", "99999999999999999999", "900719925474099.3",
+        "9007199254740.993", "0.9007199254740993", "0.0000000000000000000001",
+        "0.00000000000000000000001", "1.0000000000000000000001", "123456789012345678.9", "4.35",
+        "0.3", "2.675", "00000000000000000000001.5"}) {
     const value_t result = Eval(text, nullptr, nullptr);
     ASSERT_EQ(result.kind, VT_REAL) << text;
     EXPECT_EQ(BitsOf(result.rval), BitsOf(std::strtod(text, nullptr))) << text;

@@ -81,7 +81,7 @@ void Measure(const char* name, Corpus& corpus, int rounds) {
     // Each of the three goes first in turn.
     for (int k = 0; k < 3; ++k) {
       const int which = (round + k) % 3;
-      ns[which] = which == 0 ? TimeOf(passes, fparser)
+      ns[which] = which == 0   ? TimeOf(passes, fparser)
                   : which == 1 ? TimeOf(passes, plain)
                                : TimeOf(passes, checked);
     }
@@ -90,10 +90,11 @@ void Measure(const char* name, Corpus& corpus, int rounds) {
     for (int k = 0; k < 3; ++k) total[k] += ns[k];
   }
   const double calls = double(rounds) * double(passes) * double(corpus.runs.size());
-  std::printf("%s: %zu lines; ns a line: fparser %.1f, translated %.1f, with the modes' test %.1f\n"
-              "  fparser/translated %.3f, fparser/translated with the modes' test %.3f\n",
-              name, corpus.runs.size(), total[0] / calls, total[1] / calls, total[2] / calls,
-              Median(over_plain), Median(over_checked));
+  std::printf(
+      "%s: %zu lines; ns a line: fparser %.1f, translated %.1f, with the modes' test %.1f\n"
+      "  fparser/translated %.3f, fparser/translated with the modes' test %.3f\n",
+      name, corpus.runs.size(), total[0] / calls, total[1] / calls, total[2] / calls,
+      Median(over_plain), Median(over_checked));
 }
 
 }  // namespace

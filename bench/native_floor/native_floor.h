@@ -20,7 +20,8 @@ extern lookup_t host_lookup;
 
 inline double Name(const char* name) {
   const value_t answer = host_lookup(name);
-  if (answer.kind & VT_REAL) [[likely]] return answer.rval;
+  if (answer.kind & VT_REAL) [[likely]]
+    return answer.rval;
   return RealOfOtherAnswer(answer);
 }
 
@@ -33,7 +34,8 @@ inline double Angle(double (*function)(double), double x) {
 
 // The test of both control words that a run makes, the library's own.
 inline void CheckModes() {
-  if (!vantrel::HostUsesDefaultModes()) [[unlikely]] InOtherModes();
+  if (!vantrel::HostUsesDefaultModes()) [[unlikely]]
+    InOtherModes();
 }
 
 // One line of a corpus, translated without and with the test of the modes.

@@ -114,7 +114,8 @@ class LineWays {
                       std::vector<vantrel::Value> values(columns_.size(), vantrel::Value(0));
                       for (size_t r = 0; r < rows_.count; ++r) {
                         for (size_t i = 0; i < values.size(); ++i) {
-                          if (variable_of_name_[i] >= 0) values[i] = rows_.columns[size_t(variable_of_name_[i])][r];
+                          if (variable_of_name_[i] >= 0)
+                            values[i] = rows_.columns[size_t(variable_of_name_[i])][r];
                         }
                         out[r] = Real(expression_.evaluate_row(values));
                       }
@@ -204,7 +205,8 @@ class LineWays {
   void AddExprtk(std::vector<Way>& ways) {
     std::array<const char*, bench::kVariables.size()> names{};
     for (size_t v = 0; v < names.size(); ++v) names[v] = bench::kVariables[v].name;
-    exprtk_ = std::make_unique<bench::ExprtkExpression>(text_, names.data(), bound_.data(), names.size());
+    exprtk_ =
+        std::make_unique<bench::ExprtkExpression>(text_, names.data(), bound_.data(), names.size());
     if (!exprtk_->compiled()) return;
     ways.push_back({"exprtk", [this](std::vector<double>& out) {
                       for (size_t r = 0; r < rows_.count; ++r) {
@@ -296,9 +298,10 @@ void Report(const bench::Corpus& corpus, const std::vector<LineTimes>& lines) {
       }
     }
     if (count == 0) continue;
-    std::printf("  %-14s %6zu %10.2f %10.2f %10.2f %8.2f %8.2f\n", peer, count, peer_sum,
-                table_sum, row_sum, peer_sum / table_sum, peer_sum / row_sum);
-    if (worst) std::printf("    worst line for the table: %.2f  %s\n", worst_ratio, worst->text.c_str());
+    std::printf("  %-14s %6zu %10.2f %10.2f %10.2f %8.2f %8.2f\n", peer, count, peer_sum, table_sum,
+                row_sum, peer_sum / table_sum, peer_sum / row_sum);
+    if (worst)
+      std::printf("    worst line for the table: %.2f  %s\n", worst_ratio, worst->text.c_str());
   }
 }
 
@@ -338,7 +341,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::vector<LineTimes> lines;
-    for (const std::string& text : corpus.expressions) lines.push_back(TimeLine(text, rows, rounds));
+    for (const std::string& text : corpus.expressions)
+      lines.push_back(TimeLine(text, rows, rounds));
     if (each_line) ReportLines(lines);
     Report(corpus, lines);
   }

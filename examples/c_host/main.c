@@ -77,8 +77,8 @@ static int ShowResult(const char* expression, vantrel_value_t result) {
   if (result.kind == VANTREL_VT_KIND_ERROR) {
     /* Positions count from the start of the text, modulo 256. */
     printf("%s\n%*s^\nerror %c at position %u%s: %s\n", expression, (int)result.position, "",
-           result.code, (unsigned)result.position,
-           strlen(expression) > 255 ? " (modulo 256)" : "", vantrel_error_text(result.code));
+           result.code, (unsigned)result.position, strlen(expression) > 255 ? " (modulo 256)" : "",
+           vantrel_error_text(result.code));
     return 1;
   }
   if (result.kind & VANTREL_VT_REAL) {
@@ -93,7 +93,7 @@ static int ShowResult(const char* expression, vantrel_value_t result) {
 
 int main(int argc, char** argv) {
   static const char* const demonstration[] = {
-      "x = 2 + 3 * 4", "x / 4",   "mask = 0xFF", "mask \\ 16", "sin(90)",
+      "x = 2 + 3 * 4", "x / 4",   "mask = 0xFF", "mask \\ 16",  "sin(90)",
       "deg = 1",       "sin(90)", "asin(1)",     "2 * (x + 1]", "sqrt(-1)",
   };
   const char* const* expressions = (const char* const*)argv + 1;

@@ -47,7 +47,8 @@ bool ReadTable(const char* path, Table& table) {
     if (line.empty()) continue;
     const std::vector<std::string> cells = Cells(line);
     if (cells.size() != table.names.size()) return false;
-    for (size_t c = 0; c < cells.size(); ++c) table.columns[c].push_back(std::strtod(cells[c].c_str(), nullptr));
+    for (size_t c = 0; c < cells.size(); ++c)
+      table.columns[c].push_back(std::strtod(cells[c].c_str(), nullptr));
     ++table.rows;
   }
   return true;

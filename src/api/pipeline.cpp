@@ -24,7 +24,8 @@ value_t RunPipeline(const char* expression, lookup_t lookup, assign_t assign) {
   if (!parsed || !EvaluatePostfix(context, buffer, value, error)) return ErrorResult(error);
   // Made whole from kind and payload read where they lie: a copy of the whole record
   // right after its narrower writes would wait for them (see StoreRecord).
-  if (IsName(value)) [[unlikely]] value = ResolveName(context, value);
+  if (IsName(value)) [[unlikely]]
+    value = ResolveName(context, value);
   return MakeValue({value.kind, PayloadOf(value)});
 }
 

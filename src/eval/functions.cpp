@@ -40,7 +40,8 @@ double Curt(double x, std::string_view routine) {
 }
 
 double Trigonometric(Op op, double x, std::string_view routine) {
-  if (!(std::fabs(x) < kTrigonometricLimit)) return ReportMathError(MathError::kTloss, routine, kErrorNaN);
+  if (!(std::fabs(x) < kTrigonometricLimit))
+    return ReportMathError(MathError::kTloss, routine, kErrorNaN);
   switch (op) {
     case Op::kSin: return SinRoutine(x);
     case Op::kCos: return CosRoutine(x);
@@ -183,9 +184,10 @@ void FunctionOverRows(Op op, bool degrees, const double* x, double* out, size_t 
   } else {
     // One instance of the switch for each op, each a loop of its own.
     switch (op) {
-#define VANTREL_OVER_ROWS(function) \
-  case Op::function:                \
-    for (size_t i = 0; i < n; ++i) out[i] = ApplyPlainFunction<Path::kProgram>(Op::function, x[i]); \
+#define VANTREL_OVER_ROWS(function)                                    \
+  case Op::function:                                                   \
+    for (size_t i = 0; i < n; ++i)                                     \
+      out[i] = ApplyPlainFunction<Path::kProgram>(Op::function, x[i]); \
     break;
       VANTREL_OVER_ROWS(kSqrt)
       VANTREL_OVER_ROWS(kCurt)

@@ -18,8 +18,8 @@ double ReportMathError(MathError kind, std::string_view routine, double proposed
   // routine's name is a short literal; it is copied to have its own NUL.
   const char* const kind_name = kKindNames[static_cast<int>(kind)];
   char routine_text[16];
-  const size_t routine_length = routine.size() < sizeof routine_text ? routine.size()
-                                                                     : sizeof routine_text - 1;
+  const size_t routine_length =
+      routine.size() < sizeof routine_text ? routine.size() : sizeof routine_text - 1;
   std::memcpy(routine_text, routine.data(), routine_length);
   routine_text[routine_length] = '\0';
 

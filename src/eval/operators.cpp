@@ -127,7 +127,8 @@ template double Power<Path::kProgram>(double, double);
 double PowerToSmallWholeExponent(double x, unsigned n) {
   // For a finite x of normal size ApplyPower takes the same test before WholePower.
   const double y = n;
-  if (std::isnormal(x) && PowerMagnitudeBound(x, y) <= 500.0) [[likely]] return WholePower(x, n);
+  if (std::isnormal(x) && PowerMagnitudeBound(x, y) <= 500.0) [[likely]]
+    return WholePower(x, n);
   return Power<Path::kProgram>(x, y);
 }
 
@@ -201,8 +202,8 @@ void WholePowerOverRows(const double* x, unsigned exponent, double* out, size_t 
     return;
   }
   for (size_t i = 0; i < n; ++i) {
-    out[i] = test.Takes(x[i]) ? WholePower(x[i], exponent)
-                              : PowerToSmallWholeExponent(x[i], exponent);
+    out[i] =
+        test.Takes(x[i]) ? WholePower(x[i], exponent) : PowerToSmallWholeExponent(x[i], exponent);
   }
 }
 
@@ -252,7 +253,7 @@ VANTREL_NO_MERGE bool ApplyBinary(const EvalContext& context, Op op, const value
 
 template bool ApplyBinary<Path::kEval>(const EvalContext&, Op, const value_t&, const value_t&,
                                        value_t&);
-template bool ApplyBinary<Path::kProgram>(const EvalContext&, Op, const value_t&,
-                                          const value_t&, value_t&);
+template bool ApplyBinary<Path::kProgram>(const EvalContext&, Op, const value_t&, const value_t&,
+                                          value_t&);
 
 }  // namespace vantrel

@@ -55,14 +55,16 @@ class DefaultModesScope {
 // through here. run comes first so that an entry whose arguments are (text, lookup,
 // assign) and whose run holds the text passes them on in the registers they came in.
 template <typename Run>
-VANTREL_COLD auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup, vantrel_assign_t assign) {
+VANTREL_COLD auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup,
+                                         vantrel_assign_t assign) {
   const DefaultModesScope scope(ReadControlWords(), lookup, assign);
   return run(scope.lookup(), scope.assign());
 }
 
 template <typename Run>
 inline auto RunInDefaultModes(Run run, vantrel_lookup_t lookup, vantrel_assign_t assign) {
-  if (HostUsesDefaultModes()) [[likely]] return run(lookup, assign);
+  if (HostUsesDefaultModes()) [[likely]]
+    return run(lookup, assign);
   return RunInDefaultModesScope(run, lookup, assign);
 }
 

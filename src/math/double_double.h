@@ -43,8 +43,7 @@ inline DoubleDouble ExactProduct(double a, double b) {
   double a_high, a_low, b_high, b_low;
   split(a, a_high, a_low);
   split(b, b_high, b_low);
-  return {product,
-          ((a_high * b_high - product) + a_high * b_low + a_low * b_high) + a_low * b_low};
+  return {product, ((a_high * b_high - product) + a_high * b_low + a_low * b_high) + a_low * b_low};
 #endif
 }
 

@@ -27,7 +27,7 @@ double PowerX87(double x, double y) {
     const long double exponent = extended.KeepInside(static_cast<long double>(y));
     const long double t = x86::X87YTimesLog2X(exponent, magnitude);  // |t| below 1076
     const long double whole = x86::X87RoundToInteger(t);  // the default modes: to nearest
-    const long double fraction = t - whole;                // exact, within ±1/2
+    const long double fraction = t - whole;               // exact, within ±1/2
     power = x86::X87Scale(x86::X87TwoToTheMinusOne(fraction) + 1.0L, whole);
     power = extended.KeepInside(power);
   }

@@ -17,16 +17,15 @@ constexpr double kNegligibleAngle = 0x1p-27;
 //   sin r = r + r^3 × (-1/3! + z/5! - z^2/7! + ...),  z = r^2
 //   cos r = 1 - z/2 + z^2 × (1/4! - z/6! + z^2/8! - ...)
 constexpr double kSineTail[] = {  // 1/21!, -1/19!, ..., 1/9!
-    0x1.71B8EF6DCF572p-66, -0x1.2F49B46814157p-57, 0x1.952C77030AD4Ap-49,
-    -0x1.AE7F3E733B81Fp-41, 0x1.6124613A86D09p-33, -0x1.AE64567F544E4p-26,
-    0x1.71DE3A556C734p-19};
+    0x1.71B8EF6DCF572p-66, -0x1.2F49B46814157p-57, 0x1.952C77030AD4Ap-49, -0x1.AE7F3E733B81Fp-41,
+    0x1.6124613A86D09p-33, -0x1.AE64567F544E4p-26, 0x1.71DE3A556C734p-19};
 constexpr DoubleDouble kSineHead[] = {  // -1/7!, 1/5!, -1/3!
     {-0x1.A01A01A01A01Ap-13, -0x1.A01A01A01A01Ap-73},
     {0x1.1111111111111p-7, 0x1.1111111111111p-63},
     {-0x1.5555555555555p-3, -0x1.5555555555555p-57}};
 constexpr double kCosineTail[] = {  // 1/20!, -1/18!, ..., -1/10!
-    0x1.E542BA4020225p-62, -0x1.6827863B97D97p-53, 0x1.AE7F3E733B81Fp-45,
-    -0x1.93974A8C07C9Dp-37, 0x1.1EED8EFF8D898p-29, -0x1.27E4FB7789F5Cp-22};
+    0x1.E542BA4020225p-62,  -0x1.6827863B97D97p-53, 0x1.AE7F3E733B81Fp-45,
+    -0x1.93974A8C07C9Dp-37, 0x1.1EED8EFF8D898p-29,  -0x1.27E4FB7789F5Cp-22};
 constexpr DoubleDouble kCosineHead[] = {  // 1/8!, -1/6!, 1/4!
     {0x1.A01A01A01A01Ap-16, 0x1.A01A01A01A01Ap-76},
     {-0x1.6C16C16C16C17p-10, 0x1.F49F49F49F49Fp-65},
@@ -77,16 +76,16 @@ double Quotient(DoubleDouble a, DoubleDouble b) {
 double Sine(double x) {
   if (x > -kNegligibleAngle && x < kNegligibleAngle) return x;
   const ReducedAngle reduced = ReduceByHalfPi(x);
-  const DoubleDouble value = reduced.quadrant & 1 ? CosineKernel(reduced.remainder)
-                                                  : SineKernel(reduced.remainder);
+  const DoubleDouble value =
+      reduced.quadrant & 1 ? CosineKernel(reduced.remainder) : SineKernel(reduced.remainder);
   return reduced.quadrant & 2 ? -value.high : value.high;
 }
 
 double Cosine(double x) {
   if (x > -kNegligibleAngle && x < kNegligibleAngle) return 1.0;
   const ReducedAngle reduced = ReduceByHalfPi(x);
-  const DoubleDouble value = reduced.quadrant & 1 ? SineKernel(reduced.remainder)
-                                                  : CosineKernel(reduced.remainder);
+  const DoubleDouble value =
+      reduced.quadrant & 1 ? SineKernel(reduced.remainder) : CosineKernel(reduced.remainder);
   return (reduced.quadrant + 1) & 2 ? -value.high : value.high;
 }
 

@@ -9,14 +9,14 @@
 namespace vantrel {
 
 namespace char_class {
-inline constexpr uint8_t kBlank = 0x01;      // the space character only
-inline constexpr uint8_t kDigit = 0x02;      // 0 to 9
+inline constexpr uint8_t kBlank = 0x01;        // the space character only
+inline constexpr uint8_t kDigit = 0x02;        // 0 to 9
 inline constexpr uint8_t kNumberStart = 0x04;  // a digit or '.'
-inline constexpr uint8_t kNameStart = 0x08;  // A to Z, a to z, _
-inline constexpr uint8_t kNameChar = 0x10;   // a name start or a digit
-inline constexpr uint8_t kOperator = 0x20;   // + - * / ^ \ % =
-inline constexpr uint8_t kBracket = 0x40;    // ( ) { } [ ] and the terminating NUL
-inline constexpr uint8_t kOpening = 0x80;    // ( { [
+inline constexpr uint8_t kNameStart = 0x08;    // A to Z, a to z, _
+inline constexpr uint8_t kNameChar = 0x10;     // a name start or a digit
+inline constexpr uint8_t kOperator = 0x20;     // + - * / ^ \ % =
+inline constexpr uint8_t kBracket = 0x40;      // ( ) { } [ ] and the terminating NUL
+inline constexpr uint8_t kOpening = 0x80;      // ( { [
 inline constexpr uint8_t kTokenStart = kNumberStart | kNameStart | kOperator;
 }  // namespace char_class
 

@@ -249,7 +249,8 @@ class BasicConverter {
   // is enough. A failure is reported at the cursor: the operator that needs the room, or
   // what follows an operand, a function name or an opening bracket.
   VANTREL_ALWAYS_INLINE void MakeRoom() {
-    if (lists_.full()) [[unlikely]] lists_ = GrowOrThrow(buffer_, lists_, cursor_, text_);
+    if (lists_.full()) [[unlikely]]
+      lists_ = GrowOrThrow(buffer_, lists_, cursor_, text_);
   }
 
   State Fail(uint8_t code, const char* at) {

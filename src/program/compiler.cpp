@@ -31,7 +31,7 @@ constexpr size_t RoundUp(size_t bytes) { return (bytes + 15) / 16 * 16; }
 // An operand on the compiler's stack: where it is, and the step that computed it.
 struct Operand {
   Mode mode;
-  uint32_t offset;      // in bytes, into the records or the slots of its mode
+  uint32_t offset;       // in bytes, into the records or the slots of its mode
   uint32_t made_by = 0;  // the number of steps up to its own, 0 for a record
 };
 
@@ -49,9 +49,7 @@ bool ArithmeticFamily(Op op, StepCode& family) {
 
 // Whether a result of op is always a real (only the integer ops and the assignment's
 // are not).
-bool GivesReal(Op op) {
-  return op != Op::kFix && op != Op::kIntegerDivide && op != Op::kAssign;
-}
+bool GivesReal(Op op) { return op != Op::kFix && op != Op::kIntegerDivide && op != Op::kAssign; }
 
 // An operation of numbers of the text is done here, once, where its run would give
 // exactly what this gives: a run computes in the default modes, as a preparation does, so
@@ -119,8 +117,8 @@ class ProgramBuilder {
     while (entry != list + size && builder.Add(*entry)) ++entry;
     if (entry == list + size) builder.Finish();
     // Not counted among the steps: the run's last jump, to its end.
-    program.steps_[program.step_count_] = {StepCode::kEnd, Op::kAdd, Mode::kConstant,
-                                           Mode::kConstant, 0, 0, 0};
+    program.steps_[program.step_count_] = {
+        StepCode::kEnd, Op::kAdd, Mode::kConstant, Mode::kConstant, 0, 0, 0};
   }
 
  private:
@@ -193,8 +191,8 @@ class ProgramBuilder {
     left = Take(left);
     if (!arithmetic || left.mode == Mode::kRecordSlot || right.mode == Mode::kRecordSlot) {
       const bool real = GivesReal(op);
-      result = AddStep(real ? StepCode::kBinaryToReal : StepCode::kBinaryToRecord, op, left,
-                       right, real);
+      result = AddStep(real ? StepCode::kBinaryToReal : StepCode::kBinaryToRecord, op, left, right,
+                       real);
       return;
     }
     unsigned exponent;
@@ -234,9 +232,8 @@ class ProgramBuilder {
   }
 
   bool FoldBinary(Op op, Operand left, Operand right) {
-    return Fold(left, [&](value_t& result) {
-      ApplyBinaryOnce(op, Record(left), Record(right), result);
-    });
+    return Fold(left,
+                [&](value_t& result) { ApplyBinaryOnce(op, Record(left), Record(right), result); });
   }
 
   // An angle function of a number, done here in both units: a step that asks for "$deg"
@@ -279,8 +276,8 @@ class ProgramBuilder {
         return;
       }
     }
-    program_.steps_[program_.step_count_++] = {StepCode::kRaiseFlags, Op::kAdd, Mode::kConstant,
-                                               Mode::kConstant, flags.Packed(), 0, 0};
+    program_.steps_[program_.step_count_++] = {
+        StepCode::kRaiseFlags, Op::kAdd, Mode::kConstant, Mode::kConstant, flags.Packed(), 0, 0};
   }
 
   // An operand as the next step reads it: its slot is free once read (it is always the
@@ -304,9 +301,13 @@ class ProgramBuilder {
     const uint32_t slot = in_use++;
     if (in_use > most) most = in_use;
     const uint32_t offset = slot * uint32_t(real ? sizeof(double) : sizeof(value_t));
-    program_.steps_[program_.step_count_++] = {CodeOf(family, left.mode, right.mode), op,
-                                               left.mode, right.mode, left.offset,
-                                               right.offset, offset};
+    program_.steps_[program_.step_count_++] = {CodeOf(family, left.mode, right.mode),
+                                               op,
+                                               left.mode,
+                                               right.mode,
+                                               left.offset,
+                                               right.offset,
+                                               offset};
     return {real ? Mode::kReal : Mode::kRecordSlot, offset, program_.step_count_};
   }
 
@@ -328,9 +329,7 @@ class ProgramBuilder {
     return false;
   }
 
-  value_t& Record(Operand operand) {
-    return program_.records_[operand.offset / sizeof(value_t)];
-  }
+  value_t& Record(Operand operand) { return program_.records_[operand.offset / sizeof(value_t)]; }
 
   // Whether number, read as a real, is a whole exponent that PowerToSmallWholeExponent takes.
   static bool SmallWholeExponent(const value_t& number, unsigned& exponent) {

@@ -80,7 +80,8 @@ NameTable* NameTable::Make(const Program& program) {
   const std::unique_ptr<uint64_t[]> keys(new (std::nothrow) uint64_t[asks + 1]);
   const std::unique_ptr<const char*[]> texts(new (std::nothrow) const char*[asks + 1]);
   const std::unique_ptr<uint32_t[]> hash(new (std::nothrow) uint32_t[hash_size]());
-  const std::unique_ptr<uint32_t[]> index_of_record(new (std::nothrow) uint32_t[named_records + 1]());
+  const std::unique_ptr<uint32_t[]> index_of_record(new (std::nothrow)
+                                                        uint32_t[named_records + 1]());
   if (!keys || !texts || !hash || !index_of_record) return nullptr;
   uint32_t count = 0;
   int32_t degree = -1;

@@ -14,10 +14,10 @@ namespace vantrel {
 
 struct NameTable {
   uint32_t count = 0;
-  int32_t degree = -1;   // the index of "$deg" among the names, or -1
-  uint32_t records = 0;  // entries of index_of_record
-  const char** texts = nullptr;        // each name, NUL-terminated
-  uint64_t* keys = nullptr;            // each name as one word (PackName)
+  int32_t degree = -1;                  // the index of "$deg" among the names, or -1
+  uint32_t records = 0;                 // entries of index_of_record
+  const char** texts = nullptr;         // each name, NUL-terminated
+  uint64_t* keys = nullptr;             // each name as one word (PackName)
   uint32_t* index_of_record = nullptr;  // by record: its name's index + 1, or 0
   // Whether every step computes reals of reals, so that a run over a table may take them
   // over a block of rows, and whether one of them may show a math-error message.

@@ -31,8 +31,7 @@ struct RowPlaces {
 };
 
 template <Mode mode>
-VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
-                                            uint32_t offset) {
+VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator, uint32_t offset) {
   if constexpr (mode == Mode::kConstant) {
     return reinterpret_cast<const value_t*>(places.records + offset)->rval;
   } else if constexpr (mode == Mode::kName) {
@@ -48,11 +47,10 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
 // each of its codes, the families of reals as steps.h computes them.
 // The families that go through the evaluator's branches never come here (the names' table
 // sends their programs to RunBoundRow).
-#define VANTREL_OPERAND(mode, offset) \
-  RealAt<Mode(mode)>(places, accumulator, step->offset)
-#define VANTREL_PUT(real)                                           \
-  accumulator = (real);                                             \
-  places.slots[step->result / sizeof(double)] = accumulator;        \
+#define VANTREL_OPERAND(mode, offset) RealAt<Mode(mode)>(places, accumulator, step->offset)
+#define VANTREL_PUT(real)                                    \
+  accumulator = (real);                                      \
+  places.slots[step->result / sizeof(double)] = accumulator; \
   VANTREL_NEXT();
 #define VANTREL_REAL(name, left_mode, right_mode) \
   VANTREL_REAL_STEP_##name(VANTREL_OPERAND, VANTREL_PUT, left_mode, right_mode)
@@ -66,7 +64,8 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
   VANTREL_PUT(AngleFunctionInUnit(step->op, degrees, VANTREL_OPERAND(right_mode, right)))
 #define VANTREL_ROW_PlainFunction(left_mode, right_mode) \
   VANTREL_REAL(PlainFunction, left_mode, right_mode)
-#define VANTREL_ROW_WholePower(left_mode, right_mode) VANTREL_REAL(WholePower, left_mode, right_mode)
+#define VANTREL_ROW_WholePower(left_mode, right_mode) \
+  VANTREL_REAL(WholePower, left_mode, right_mode)
 #define VANTREL_ROW_UnaryToReal(left_mode, right_mode) __builtin_unreachable();
 #define VANTREL_ROW_UnaryToRecord(left_mode, right_mode) __builtin_unreachable();
 #define VANTREL_ROW_BinaryToReal(left_mode, right_mode) __builtin_unreachable();
@@ -74,12 +73,12 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
 #define VANTREL_ROW_RaiseFlags(left_mode, right_mode) \
   RaiseFlags(ExceptionFlags::Unpacked(step->left));   \
   VANTREL_NEXT();
-#define VANTREL_ROW_FoldedAngle(left_mode, right_mode)                              \
-  {                                                                                 \
-    RaiseFlags(ExceptionFlags::Unpacked(degrees ? step->left >> 16 : step->left));  \
-    double by_unit[2];                                                              \
-    std::memcpy(by_unit, places.records + step->right, sizeof by_unit);             \
-    VANTREL_PUT(by_unit[degrees]);                                                  \
+#define VANTREL_ROW_FoldedAngle(left_mode, right_mode)                             \
+  {                                                                                \
+    RaiseFlags(ExceptionFlags::Unpacked(degrees ? step->left >> 16 : step->left)); \
+    double by_unit[2];                                                             \
+    std::memcpy(by_unit, places.records + step->right, sizeof by_unit);            \
+    VANTREL_PUT(by_unit[degrees]);                                                 \
   }
 #define VANTREL_ROW_End(left_mode, right_mode) goto finished;
 
@@ -95,7 +94,6 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
-
 
 // An angle function in the unit "$deg" was answered with, for all of the run.
 double AngleFunctionInUnit(Op op, bool degrees, double x) {

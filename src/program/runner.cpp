@@ -59,7 +59,8 @@ VANTREL_ALWAYS_INLINE double RealOperand(const EvalContext& context, const Place
     const auto& name = *reinterpret_cast<const value_t*>(places.program + offset);
     const RecordHalves answer = std::bit_cast<RecordHalves>(context.lookup(name.text));
     // InterpretAsReal's first test, laid out as the likely answer; the rest out of line.
-    if (KindOf(answer) & VT_REAL) [[likely]] return std::bit_cast<double>(answer.payload);
+    if (KindOf(answer) & VT_REAL) [[likely]]
+      return std::bit_cast<double>(answer.payload);
     return RealAfterAnswer(context, answer.head, answer.payload);
   } else if constexpr (mode == Mode::kReal) {
     return *reinterpret_cast<const double*>(places.reals + offset);
@@ -131,9 +132,8 @@ VANTREL_OUT_OF_LINE double FoldedAngleStep(const EvalContext& context, const Ste
 #define VANTREL_OPERAND(mode, offset) \
   RealOperand<Mode(mode)>(context, places, accumulator, step->offset)
 #define VANTREL_PUT_REAL(real) put_real(real);
-#define VANTREL_REAL(name, left_mode, right_mode)                                     \
-  VANTREL_REAL_STEP_##name(VANTREL_OPERAND, VANTREL_PUT_REAL, left_mode, right_mode) \
-  VANTREL_NEXT();
+#define VANTREL_REAL(name, left_mode, right_mode) \
+  VANTREL_REAL_STEP_##name(VANTREL_OPERAND, VANTREL_PUT_REAL, left_mode, right_mode) VANTREL_NEXT();
 #define VANTREL_RUN_Add(left_mode, right_mode) VANTREL_REAL(Add, left_mode, right_mode)
 #define VANTREL_RUN_Subtract(left_mode, right_mode) VANTREL_REAL(Subtract, left_mode, right_mode)
 #define VANTREL_RUN_Multiply(left_mode, right_mode) VANTREL_REAL(Multiply, left_mode, right_mode)
@@ -145,7 +145,8 @@ VANTREL_OUT_OF_LINE double FoldedAngleStep(const EvalContext& context, const Ste
   VANTREL_NEXT();
 #define VANTREL_RUN_PlainFunction(left_mode, right_mode) \
   VANTREL_REAL(PlainFunction, left_mode, right_mode)
-#define VANTREL_RUN_WholePower(left_mode, right_mode) VANTREL_REAL(WholePower, left_mode, right_mode)
+#define VANTREL_RUN_WholePower(left_mode, right_mode) \
+  VANTREL_REAL(WholePower, left_mode, right_mode)
 #define VANTREL_RUN_UnaryToReal(left_mode, right_mode)           \
   put_real(UnaryStep(context, *step, places, accumulator).rval); \
   VANTREL_NEXT();
@@ -226,7 +227,8 @@ finished:
   switch (program.result_mode()) {
     case Mode::kReal: return RealRecord(*reinterpret_cast<const double*>(places.reals + offset));
     case Mode::kAccumulator: return RealRecord(accumulator);
-    case Mode::kRecordSlot: return ResultOf(context, *reinterpret_cast<const value_t*>(places.records + offset));
+    case Mode::kRecordSlot:
+      return ResultOf(context, *reinterpret_cast<const value_t*>(places.records + offset));
     default: return ResultOf(context, *reinterpret_cast<const value_t*>(places.program + offset));
   }
 }
@@ -280,7 +282,8 @@ VANTREL_COLD RecordHalves RunWithSlotsOnHeap(const EvalContext& context, const P
 }  // namespace
 
 RecordHalves ResultWithoutSteps(const EvalContext& context, const Program& program) {
-  if (program.failure() != 0) [[unlikely]] return ErrorRecord({program.failure(), 0});
+  if (program.failure() != 0) [[unlikely]]
+    return ErrorRecord({program.failure(), 0});
   const char* const records = reinterpret_cast<const char*>(program.records());
   return ResultOf(context, *reinterpret_cast<const value_t*>(records + program.result()));
 }
@@ -289,7 +292,7 @@ RecordHalves RunProgram(const EvalContext& context, const Program& program) {
   if (program.real_slots() > kInlineReals || program.record_slots() > kInlineRecords) [[unlikely]] {
     return RunWithSlotsOnHeap(context, program);
   }
-  double reals[kInlineReals];         // deliberately left uninitialised: written before read
+  double reals[kInlineReals];  // deliberately left uninitialised: written before read
   value_t records[kInlineRecords];
   return RunIn(context, program, reals, records);
 }

@@ -106,7 +106,7 @@ constexpr bool BeginsAfterTheFamilyBefore(StepCode first) {
   return false;
 }
 
-#define VANTREL_CHECK_BOUNDARY(name, first, coded, meaning)   \
+#define VANTREL_CHECK_BOUNDARY(name, first, coded, meaning)    \
   static_assert(BeginsAfterTheFamilyBefore(StepCode::k##name), \
                 "the first code of " #name " is not where the family before it ends");
 VANTREL_STEP_FAMILIES(VANTREL_CHECK_BOUNDARY)
@@ -171,9 +171,9 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
 // fpu's Sum, Difference, Product and Quotient), ^ as ApplyBinary (the exponent first).
 // Expanded where step is the step, with eval/operators.h and eval/functions.h in.
 #define VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, operation) \
-  {                                                                                 \
-    const double a = OPERAND(left_mode, left);                                      \
-    PUT(operation(a, OPERAND(right_mode, right)));                                  \
+  {                                                                                  \
+    const double a = OPERAND(left_mode, left);                                       \
+    PUT(operation(a, OPERAND(right_mode, right)));                                   \
   }
 #define VANTREL_REAL_STEP_Add(OPERAND, PUT, left_mode, right_mode) \
   VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Sum)
@@ -184,11 +184,12 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
 #define VANTREL_REAL_STEP_Divide(OPERAND, PUT, left_mode, right_mode) \
   VANTREL_REAL_STEP_ARITHMETIC(OPERAND, PUT, left_mode, right_mode, Quotient)
 #define VANTREL_REAL_STEP_Power(OPERAND, PUT, left_mode, right_mode) \
-  {                                                                 \
-    const double y = OPERAND(right_mode, right);                    \
-    PUT(Power<Path::kProgram>(OPERAND(left_mode, left), y));        \
+  {                                                                  \
+    const double y = OPERAND(right_mode, right);                     \
+    PUT(Power<Path::kProgram>(OPERAND(left_mode, left), y));         \
   }
-#define VANTREL_REAL_STEP_Negate(OPERAND, PUT, left_mode, right_mode) PUT(-OPERAND(right_mode, right))
+#define VANTREL_REAL_STEP_Negate(OPERAND, PUT, left_mode, right_mode) \
+  PUT(-OPERAND(right_mode, right))
 #define VANTREL_REAL_STEP_PlainFunction(OPERAND, PUT, left_mode, right_mode) \
   PUT(PlainFunction<Path::kProgram>(step->op, OPERAND(right_mode, right)))
 #define VANTREL_REAL_STEP_WholePower(OPERAND, PUT, left_mode, right_mode) \

@@ -48,11 +48,11 @@ enum class Source : uint8_t { kReals, kIntegers, kConstant };
 
 struct NameSource {
   Source source = Source::kConstant;
-  double constant = 0;               // kConstant: what every row reads
-  value_t value{};                   // kConstant: the record, for a final name
-  const double* reals = nullptr;     // kReals
+  double constant = 0;                // kConstant: what every row reads
+  value_t value{};                    // kConstant: the record, for a final name
+  const double* reals = nullptr;      // kReals
   const int32_t* integers = nullptr;  // kIntegers
-  double* converted = nullptr;       // kIntegers: the block's rows as reals
+  double* converted = nullptr;        // kIntegers: the block's rows as reals
 };
 
 // An operand of a step over a block: a real for each row, or one for all.
@@ -193,7 +193,6 @@ struct TableColumns {
   }
 };
 
-
 // The rows from first to last, each run on its own with its values bound, the reports of
 // its messages marked with its row.
 template <typename Values>
@@ -259,7 +258,8 @@ class BlockRun {
   }
 
   const value_t& Record(uint32_t offset) const {
-    return *reinterpret_cast<const value_t*>(reinterpret_cast<const char*>(program_.records()) + offset);
+    return *reinterpret_cast<const value_t*>(reinterpret_cast<const char*>(program_.records()) +
+                                             offset);
   }
   const NameSource& SourceOf(uint32_t offset) const {
     return sources_[program_.names().index_of_record[offset / sizeof(value_t)] - 1];
@@ -392,8 +392,8 @@ class BlockRun {
 
 // The whole call.
 template <typename Values>
-void Run(const EvalContext& host, const Program& program, const Values& values,
-         value_t* results, size_t rows) {
+void Run(const EvalContext& host, const Program& program, const Values& values, value_t* results,
+         size_t rows) {
   if (rows == 0) return;
   const NameTable& names = program.names();
   const size_t count = names.count;

@@ -22,14 +22,14 @@ inline CompileException ErrorAt(uint8_t code, const char* at, const char* start)
 
 // All the error codes there are.
 namespace error_code {
-inline constexpr uint8_t kBadCharacter = '!';       // a character that can begin no token
-inline constexpr uint8_t kOperandExpected = '"';    // an operator or the end where an operand is due
-inline constexpr uint8_t kOperatorExpected = '#';   // an operand directly after an operand
-inline constexpr uint8_t kBracketMismatch = '$';    // wrong, missing or unclosed bracket
-inline constexpr uint8_t kMalformedNumber = '%';    // 0x without digits, or no digits at all
-inline constexpr uint8_t kOutOfMemory = '&';        // the text needs more memory than there is
-inline constexpr uint8_t kTooFewOperands = 'A';     // an operation finds too few values
-inline constexpr uint8_t kCannotApply = 'B';        // an operation that does not exist
+inline constexpr uint8_t kBadCharacter = '!';      // a character that can begin no token
+inline constexpr uint8_t kOperandExpected = '"';   // an operator or the end where an operand is due
+inline constexpr uint8_t kOperatorExpected = '#';  // an operand directly after an operand
+inline constexpr uint8_t kBracketMismatch = '$';   // wrong, missing or unclosed bracket
+inline constexpr uint8_t kMalformedNumber = '%';   // 0x without digits, or no digits at all
+inline constexpr uint8_t kOutOfMemory = '&';       // the text needs more memory than there is
+inline constexpr uint8_t kTooFewOperands = 'A';    // an operation finds too few values
+inline constexpr uint8_t kCannotApply = 'B';       // an operation that does not exist
 }  // namespace error_code
 
 }  // namespace vantrel

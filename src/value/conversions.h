@@ -25,7 +25,8 @@ inline constexpr int kMaxLookupsPerResolution = 1024;
 RecordHalves LookupAnsweredName(const EvalContext& context, uint64_t name_payload);
 
 inline RecordHalves FirstLookup(const EvalContext& context, const value_t& name) {
-  if (name.text[6] != '\0') [[unlikely]] return LookupAnsweredName(context, PayloadOf(name));
+  if (name.text[6] != '\0') [[unlikely]]
+    return LookupAnsweredName(context, PayloadOf(name));
   return std::bit_cast<RecordHalves>(context.lookup(name.text));
 }
 

@@ -47,7 +47,7 @@ enum class Op : uint8_t {
 enum class Angle : uint8_t { kNone, kArgument, kResult };
 
 struct FunctionInfo {
-  std::string_view name;     // as written in an expression, lower case
+  std::string_view name;  // as written in an expression, lower case
   Op op;
   std::string_view routine;  // the routine named in a math-error message
   Angle angle;
@@ -66,14 +66,17 @@ inline constexpr FunctionInfo kFunctions[] = {
     {"abs", Op::kAbs, "fabs", Angle::kNone},     {"int", Op::kInt, "floor", Angle::kNone},
     {"fix", Op::kFix, "fix", Angle::kNone},      {"frac", Op::kFrac, "fmod", Angle::kNone},
 };
-static_assert([] {
-  constexpr size_t kFunctionOps = static_cast<size_t>(Op::kUnknownFunction) - static_cast<size_t>(Op::kSqrt);
-  if (std::size(kFunctions) != kFunctionOps) return false;
-  for (size_t i = 0; i < std::size(kFunctions); ++i) {
-    if (kFunctions[i].op != static_cast<Op>(static_cast<size_t>(Op::kSqrt) + i)) return false;
-  }
-  return true;
-}(), "kFunctions lists every function op from kSqrt on, in the order of the codes");
+static_assert(
+    [] {
+      constexpr size_t kFunctionOps =
+          static_cast<size_t>(Op::kUnknownFunction) - static_cast<size_t>(Op::kSqrt);
+      if (std::size(kFunctions) != kFunctionOps) return false;
+      for (size_t i = 0; i < std::size(kFunctions); ++i) {
+        if (kFunctions[i].op != static_cast<Op>(static_cast<size_t>(Op::kSqrt) + i)) return false;
+      }
+      return true;
+    }(),
+    "kFunctions lists every function op from kSqrt on, in the order of the codes");
 
 // The entry of a function's op.
 constexpr const FunctionInfo& FunctionInfoOf(Op op) {
@@ -91,9 +94,14 @@ struct BinaryInfo {
 };
 
 inline constexpr BinaryInfo kBinaryOperators[] = {
-    {'+', Op::kAdd, 20},      {'-', Op::kSubtract, 20},       {'*', Op::kMultiply, 30},
-    {'/', Op::kDivide, 30},   {'^', Op::kPower, 40},          {'%', Op::kRemainder, 30},
-    {'\\', Op::kIntegerDivide, 30}, {'=', Op::kAssign, 10},
+    {'+', Op::kAdd, 20},
+    {'-', Op::kSubtract, 20},
+    {'*', Op::kMultiply, 30},
+    {'/', Op::kDivide, 30},
+    {'^', Op::kPower, 40},
+    {'%', Op::kRemainder, 30},
+    {'\\', Op::kIntegerDivide, 30},
+    {'=', Op::kAssign, 10},
 };
 
 // The minus and the functions; an unknown function is neither unary nor binary.

@@ -127,7 +127,8 @@ inline bool IsName(const value_t& v) { return IsNameKind(v.kind); }
 // A variable name read from the text. Byte 15 holds 1, which means nothing for a name;
 // kept as the record's documented form.
 inline RecordHalves NameToken(uint64_t name) {
-  return {VT_KIND_NAME, (name & record_layout::kTextBytes) | uint64_t{1} << record_layout::kArityShift};
+  return {VT_KIND_NAME,
+          (name & record_layout::kTextBytes) | uint64_t{1} << record_layout::kArityShift};
 }
 
 // A record's name as the callbacks receive it: NUL-terminated within eight bytes, also
@@ -154,15 +155,18 @@ inline constexpr uint8_t kLevelMarkerRank = 255;
 inline constexpr uint8_t RankOfPrecedence(uint8_t precedence) {
   return kLevelMarkerRank - precedence;
 }
-static_assert([] {
-  auto between = [](uint8_t precedence) {
-    return kOperandRank < RankOfPrecedence(precedence) && RankOfPrecedence(precedence) < kLevelMarkerRank;
-  };
-  for (const BinaryInfo& info : kBinaryOperators) {
-    if (!between(info.precedence)) return false;
-  }
-  return between(kPrecedenceFunction) && between(kPrecedenceNegate);
-}(), "every operator ranks after the operands and before the level markers");
+static_assert(
+    [] {
+      auto between = [](uint8_t precedence) {
+        return kOperandRank < RankOfPrecedence(precedence) &&
+               RankOfPrecedence(precedence) < kLevelMarkerRank;
+      };
+      for (const BinaryInfo& info : kBinaryOperators) {
+        if (!between(info.precedence)) return false;
+      }
+      return between(kPrecedenceFunction) && between(kPrecedenceNegate);
+    }(),
+    "every operator ranks after the operands and before the level markers");
 
 // An operator or function token (kind 0x28): its operation and rank, decided when it is
 // read, in the reserved bytes; its text (up to six characters) and arity in the payload.

@@ -16,9 +16,7 @@ TEST(Arguments, AreEvaluatedInOrderOneResultPerLine) {
   EXPECT_EQ(outcome.exit_status, 0);
 }
 
-TEST(Arguments, LeaveStandardInputUnread) {
-  EXPECT_EQ(RunCalculator({"1"}, "2\n").out, "1\n");
-}
+TEST(Arguments, LeaveStandardInputUnread) { EXPECT_EQ(RunCalculator({"1"}, "2\n").out, "1\n"); }
 
 TEST(Arguments, StartingWithOneDashAreExpressions) {
   EXPECT_EQ(RunCalculator({"-2+3", "-0x1"}).out, "1\n-1\n");
@@ -38,11 +36,33 @@ TEST(Arguments, DoubleDashEndsTheOptions) {
 }
 
 // What --help and the manual page both describe.
-const char* const kDocumentedTerms[] = {
-    "--deg", "--hex", "--digits N", "--digits full", "--set NAME=VALUE", "--no-presets",
-    "-h, --help", "--version", "--", ":deg", ":rad", ":hex", ":dec", ":digits N",
-    ":digits full", ":vars", ":help", ":quit", ":q", "Ctrl-C", "Ctrl-D", "pi", "ans", "'#'",
-    "line 2:", "VANTREL_HISTORY", "Exit status"};
+const char* const kDocumentedTerms[] = {"--deg",
+                                        "--hex",
+                                        "--digits N",
+                                        "--digits full",
+                                        "--set NAME=VALUE",
+                                        "--no-presets",
+                                        "-h, --help",
+                                        "--version",
+                                        "--",
+                                        ":deg",
+                                        ":rad",
+                                        ":hex",
+                                        ":dec",
+                                        ":digits N",
+                                        ":digits full",
+                                        ":vars",
+                                        ":help",
+                                        ":quit",
+                                        ":q",
+                                        "Ctrl-C",
+                                        "Ctrl-D",
+                                        "pi",
+                                        "ans",
+                                        "'#'",
+                                        "line 2:",
+                                        "VANTREL_HISTORY",
+                                        "Exit status"};
 
 TEST(Help, DescribesUsageEveryOptionCommandAndExitStatus) {
   for (const char* option : {"--help", "-h"}) {
@@ -89,8 +109,8 @@ TEST(Help, CommandShowsTheLanguageInAScreenful) {
   }
   // The operators from loosest to tightest, one line each.
   std::size_t previous = 0;
-  for (const char* start : {"\n  =  ", "\n  + -  ", "\n  * / % \\  ", "\n  ^  ", "\n  -  ",
-                            "\n  functions  "}) {
+  for (const char* start :
+       {"\n  =  ", "\n  + -  ", "\n  * / % \\  ", "\n  ^  ", "\n  -  ", "\n  functions  "}) {
     const std::size_t at = outcome.out.find(start);
     ASSERT_NE(at, std::string::npos) << start;
     EXPECT_GT(at, previous) << start;
@@ -111,7 +131,8 @@ TEST(Help, OptionShowsWhatTheCommandShows) {
 TEST(Version, PrintsNameVersionAndLineEditing) {
   const Outcome outcome = RunCalculator({"--version"});
   const char* editing = VANTREL_LINE_EDITING ? "libedit" : "none (built without libedit)";
-  EXPECT_EQ(outcome.out, std::string("vantrel " VANTREL_VERSION "\nline editing: ") + editing + "\n");
+  EXPECT_EQ(outcome.out,
+            std::string("vantrel " VANTREL_VERSION "\nline editing: ") + editing + "\n");
   EXPECT_EQ(outcome.exit_status, 0);
 }
 

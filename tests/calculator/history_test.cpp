@@ -76,8 +76,8 @@ TEST_F(History, LinkToAFileOfTheUsersLeavesTheFileAlone) {
   chmod(notes.c_str(), 0644);
   fs::create_symlink(notes, DefaultPath());
   const std::string screen = AnswerOneLine();
-  EXPECT_EQ(Count(screen, "vantrel: history not kept in " + DefaultPath() +
-                              ": it is a symbolic link\r\n"),
+  EXPECT_EQ(Count(screen,
+                  "vantrel: history not kept in " + DefaultPath() + ": it is a symbolic link\r\n"),
             1u)
       << screen;
   EXPECT_EQ(ReadFile(notes), "my notes\n");
@@ -120,7 +120,8 @@ TEST_P(HistoryOnADevice, IsNeitherReadNorChanged) {
   EXPECT_EQ(StatusOf(GetParam()).st_mode, device.mode());
 }
 
-INSTANTIATE_TEST_SUITE_P(ZeroAndFull, HistoryOnADevice, ::testing::Values("/dev/zero", "/dev/full"));
+INSTANTIATE_TEST_SUITE_P(ZeroAndFull, HistoryOnADevice,
+                         ::testing::Values("/dev/zero", "/dev/full"));
 
 TEST_F(History, NullDeviceKeepsNoneWithoutANote) {
   const ModeKeeper device("/dev/null");
@@ -185,7 +186,8 @@ TEST_F(History, ExistingFileIsReplacedAndKeepsItsMode) {
 
 // Sets path's modification time to now plus offset seconds, not following a link.
 void Touch(const std::string& path, std::time_t offset) {
-  const struct timespec times[2] = {{std::time(nullptr) + offset, 0}, {std::time(nullptr) + offset, 0}};
+  const struct timespec times[2] = {{std::time(nullptr) + offset, 0},
+                                    {std::time(nullptr) + offset, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 

@@ -16,9 +16,7 @@ TEST(StandardInput, EachLineIsAnExpressionSharingTheVariables) {
   EXPECT_EQ(outcome.exit_status, 0);
 }
 
-TEST(StandardInput, LastLineNeedsNoLineEnd) {
-  EXPECT_EQ(RunCalculator({}, "1\n2").out, "1\n2\n");
-}
+TEST(StandardInput, LastLineNeedsNoLineEnd) { EXPECT_EQ(RunCalculator({}, "1\n2").out, "1\n2\n"); }
 
 TEST(StandardInput, BlankLinesArePassedOver) {
   const Outcome outcome = RunCalculator({}, "1\n\n   \n2\n");
@@ -102,12 +100,11 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     InALine, NulByte,
-    ::testing::Values(
-        NulCase{"1+2\0+3"s, "1+2^@+3\n   ^\nline 1: NUL byte at position 3\n"},
-        NulCase{"\0"s, "^@\n^\nline 1: NUL byte at position 0\n"},
-        // Every NUL shown, the caret under the first; a command is no exception.
-        NulCase{" 5\0\0"s, " 5^@^@\n  ^\nline 1: NUL byte at position 2\n"},
-        NulCase{":quit\0"s, ":quit^@\n     ^\nline 1: NUL byte at position 5\n"}));
+    ::testing::Values(NulCase{"1+2\0+3"s, "1+2^@+3\n   ^\nline 1: NUL byte at position 3\n"},
+                      NulCase{"\0"s, "^@\n^\nline 1: NUL byte at position 0\n"},
+                      // Every NUL shown, the caret under the first; a command is no exception.
+                      NulCase{" 5\0\0"s, " 5^@^@\n  ^\nline 1: NUL byte at position 2\n"},
+                      NulCase{":quit\0"s, ":quit^@\n     ^\nline 1: NUL byte at position 5\n"}));
 
 TEST(StandardInput, InterruptEndsTheRunAsUsual) {
   const Outcome outcome = RunCalculatorInterrupted({}, "6*7\n", "42\n");
@@ -127,8 +124,8 @@ TEST(Commands, QuitKeepsAnEarlierError) {
 
 TEST(Commands, HelpListsTheCommands) {
   const Outcome outcome = RunCalculator({}, ":help\n");
-  for (const char* command : {":deg", ":rad", ":hex", ":dec", ":digits N", ":digits full",
-                              ":vars", ":help", ":quit", ":q"}) {
+  for (const char* command : {":deg", ":rad", ":hex", ":dec", ":digits N", ":digits full", ":vars",
+                              ":help", ":quit", ":q"}) {
     EXPECT_NE(outcome.out.find(command), std::string::npos) << command;
   }
 }

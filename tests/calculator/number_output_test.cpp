@@ -25,9 +25,8 @@ TEST_P(RealOutput, IsRoundedToFifteenSignificantDigitsWithoutTrailingZeros) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reals, RealOutput,
-    ::testing::Values(OutputCase{"0.1", "0.1"}, OutputCase{"2", "2"},
-                      OutputCase{"0.1*3", "0.3"}, OutputCase{"0.1+0.2", "0.3"},
-                      OutputCase{"1/3", "0.333333333333333"},
+    ::testing::Values(OutputCase{"0.1", "0.1"}, OutputCase{"2", "2"}, OutputCase{"0.1*3", "0.3"},
+                      OutputCase{"0.1+0.2", "0.3"}, OutputCase{"1/3", "0.333333333333333"},
                       OutputCase{"2/3", "0.666666666666667"},
                       OutputCase{"-2/3", "-0.666666666666667"},
                       OutputCase{"2^0.5", "1.4142135623731"},  // 1.41421356237310, the 0 dropped
@@ -37,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A value is never shown with more digits than its shortest form.
                       OutputCase{"5e-324", "5e-324"},
                       OutputCase{"-2.2250738585072014e-308", "-2.2250738585072e-308"},
-                      OutputCase{"-0", "-0"}, OutputCase{"0", "0"},
-                      OutputCase{"1/0", "inf"}, OutputCase{"-1/0", "-inf"},
+                      OutputCase{"-0", "-0"}, OutputCase{"0", "0"}, OutputCase{"1/0", "inf"},
+                      OutputCase{"-1/0", "-inf"},
                       // The sign bit of a NaN carries no meaning: every NaN prints alike.
                       OutputCase{"0/0", "nan"}, OutputCase{"-(0/0)", "nan"}));
 
@@ -47,21 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
 // digit that was rounded away.
 INSTANTIATE_TEST_SUITE_P(
     PlainOrScientific, RealOutput,
-    ::testing::Values(OutputCase{"1e-6", "0.000001"}, OutputCase{"1.25e-6", "0.00000125"},
-                      OutputCase{"-0.0001", "-0.0001"}, OutputCase{"9.5e-7", "9.5e-07"},
-                      OutputCase{"1e-7", "1e-07"}, OutputCase{"-1e-7", "-1e-07"},
-                      OutputCase{"12345.678", "12345.678"}, OutputCase{"1200000", "1200000"},
-                      OutputCase{"999999999999999", "999999999999999"},
-                      OutputCase{"999999999999999.4", "999999999999999"},
-                      OutputCase{"123456789012345.6", "123456789012346"},
-                      // Rounding carries into a sixteenth place: no longer plain.
-                      OutputCase{"999999999999999.6", "1e+15"},
-                      OutputCase{"1e15", "1000000000000000"},
-                      OutputCase{"2^53", "9.00719925474099e+15"},
-                      OutputCase{"2^64", "1.84467440737096e+19"},
-                      OutputCase{"1e20", "100000000000000000000"},
-                      OutputCase{"-1e20", "-100000000000000000000"},
-                      OutputCase{"1e21", "1e+21"}, OutputCase{"6.02214076e23", "6.02214076e+23"}));
+    ::testing::Values(
+        OutputCase{"1e-6", "0.000001"}, OutputCase{"1.25e-6", "0.00000125"},
+        OutputCase{"-0.0001", "-0.0001"}, OutputCase{"9.5e-7", "9.5e-07"},
+        OutputCase{"1e-7", "1e-07"}, OutputCase{"-1e-7", "-1e-07"},
+        OutputCase{"12345.678", "12345.678"}, OutputCase{"1200000", "1200000"},
+        OutputCase{"999999999999999", "999999999999999"},
+        OutputCase{"999999999999999.4", "999999999999999"},
+        OutputCase{"123456789012345.6", "123456789012346"},
+        // Rounding carries into a sixteenth place: no longer plain.
+        OutputCase{"999999999999999.6", "1e+15"}, OutputCase{"1e15", "1000000000000000"},
+        OutputCase{"2^53", "9.00719925474099e+15"}, OutputCase{"2^64", "1.84467440737096e+19"},
+        OutputCase{"1e20", "100000000000000000000"}, OutputCase{"-1e20", "-100000000000000000000"},
+        OutputCase{"1e21", "1e+21"}, OutputCase{"6.02214076e23", "6.02214076e+23"}));
 
 class FullRealOutput : public ::testing::TestWithParam<OutputCase> {};
 
@@ -77,14 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutputCase{"0.1", "0.1"}, OutputCase{"2", "2"},
                       OutputCase{"1/3", "0.3333333333333333"},
                       OutputCase{"2^0.5", "1.4142135623730951"},
-                      OutputCase{"0.1+0.2", "0.30000000000000004"},
-                      OutputCase{"-2.5", "-2.5"}, OutputCase{"1e300", "1e+300"},
-                      OutputCase{"123456789012", "123456789012"},
+                      OutputCase{"0.1+0.2", "0.30000000000000004"}, OutputCase{"-2.5", "-2.5"},
+                      OutputCase{"1e300", "1e+300"}, OutputCase{"123456789012", "123456789012"},
                       OutputCase{"1.7976931348623157e308", "1.7976931348623157e+308"},
                       OutputCase{"5e-324", "5e-324"},
                       OutputCase{"-2.2250738585072014e-308", "-2.2250738585072014e-308"},
-                      OutputCase{"-0", "-0"}, OutputCase{"0", "0"},
-                      OutputCase{"1/0", "inf"}, OutputCase{"-1/0", "-inf"},
+                      OutputCase{"-0", "-0"}, OutputCase{"0", "0"}, OutputCase{"1/0", "inf"},
+                      OutputCase{"-1/0", "-inf"},
                       // The sign bit of a NaN carries no meaning: every NaN prints alike.
                       OutputCase{"0/0", "nan"}, OutputCase{"-(0/0)", "nan"}));
 
@@ -92,19 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
 // numbers in plain notation have no point.
 INSTANTIATE_TEST_SUITE_P(
     ExponentWindow, FullRealOutput,
-    ::testing::Values(OutputCase{"100000", "100000"}, OutputCase{"1200000", "1200000"},
-                      OutputCase{"0.0001", "0.0001"}, OutputCase{"-0.0001", "-0.0001"},
-                      OutputCase{"1e-6", "0.000001"}, OutputCase{"1.25e-6", "0.00000125"},
-                      OutputCase{"9.5e-7", "9.5e-07"}, OutputCase{"1e-7", "1e-07"},
-                      OutputCase{"-1e-7", "-1e-07"}, OutputCase{"1.5e-10", "1.5e-10"},
-                      OutputCase{"2^53", "9007199254740992"},
-                      OutputCase{"1e20", "100000000000000000000"},
-                      OutputCase{"-1e20", "-100000000000000000000"},
-                      OutputCase{"1.2345678901234567e20", "123456789012345670000"},
-                      OutputCase{"9.999999999999999e20", "999999999999999900000"},
-                      OutputCase{"1e21", "1e+21"}, OutputCase{"-1e21", "-1e+21"},
-                      OutputCase{"2^70", "1.1805916207174113e+21"},
-                      OutputCase{"12345.678", "12345.678"}));
+    ::testing::Values(
+        OutputCase{"100000", "100000"}, OutputCase{"1200000", "1200000"},
+        OutputCase{"0.0001", "0.0001"}, OutputCase{"-0.0001", "-0.0001"},
+        OutputCase{"1e-6", "0.000001"}, OutputCase{"1.25e-6", "0.00000125"},
+        OutputCase{"9.5e-7", "9.5e-07"}, OutputCase{"1e-7", "1e-07"}, OutputCase{"-1e-7", "-1e-07"},
+        OutputCase{"1.5e-10", "1.5e-10"}, OutputCase{"2^53", "9007199254740992"},
+        OutputCase{"1e20", "100000000000000000000"}, OutputCase{"-1e20", "-100000000000000000000"},
+        OutputCase{"1.2345678901234567e20", "123456789012345670000"},
+        OutputCase{"9.999999999999999e20", "999999999999999900000"}, OutputCase{"1e21", "1e+21"},
+        OutputCase{"-1e21", "-1e+21"}, OutputCase{"2^70", "1.1805916207174113e+21"},
+        OutputCase{"12345.678", "12345.678"}));
 
 class IntegerOutput : public ::testing::TestWithParam<OutputCase> {};
 
@@ -139,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"-2^63", "-9.22337203685478e+18 (-0x8000000000000000)"},
                       // The largest double below 2^64, and 2^64, beyond the range.
                       OutputCase{"2^64-2048", "1.84467440737095e+19 (0xfffffffffffff800)"},
-                      OutputCase{"2^64", "1.84467440737096e+19"},
-                      OutputCase{"2.5", "2.5"}, OutputCase{"1e300", "1e+300"},
-                      OutputCase{"1/0", "inf"}, OutputCase{"0/0", "nan"}));
+                      OutputCase{"2^64", "1.84467440737096e+19"}, OutputCase{"2.5", "2.5"},
+                      OutputCase{"1e300", "1e+300"}, OutputCase{"1/0", "inf"},
+                      OutputCase{"0/0", "nan"}));
 
 TEST(HexCommands, SwitchHexadecimalOnAndOffBetweenLines) {
   const Outcome outcome = RunCalculator({}, "255\n:hex\n255\n0xff\n:dec\n255\n0xff\n");
@@ -178,17 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Plain up to N digits before the point, or a whole number shown
                       // exactly; rounding may carry into a new place, and the rule follows.
                       DigitsCase{"4", "1234.56", "1235"}, DigitsCase{"3", "1234.56", "1.23e+03"},
-                      DigitsCase{"3", "1200000", "1200000"},
-                      DigitsCase{"2", "999999", "1e+06"}, DigitsCase{"2", "99.9", "1e+02"},
-                      DigitsCase{"2", "9.96e-7", "0.000001"},
-                      DigitsCase{"2", "9.96e20", "1e+21"},
-                      DigitsCase{"3", "12345678", "1.23e+07"},
+                      DigitsCase{"3", "1200000", "1200000"}, DigitsCase{"2", "999999", "1e+06"},
+                      DigitsCase{"2", "99.9", "1e+02"}, DigitsCase{"2", "9.96e-7", "0.000001"},
+                      DigitsCase{"2", "9.96e20", "1e+21"}, DigitsCase{"3", "12345678", "1.23e+07"},
                       DigitsCase{"17", "2^64", "1.8446744073709552e+19"},
                       DigitsCase{"full", "2^64", "18446744073709552000"},
                       DigitsCase{"3", "1.23456e25", "1.23e+25"},
-                      DigitsCase{"3", "-1.23456e-25", "-1.23e-25"},
-                      DigitsCase{"1", "1/0", "inf"}, DigitsCase{"1", "0/0", "nan"},
-                      DigitsCase{"1", "-0", "-0"},
+                      DigitsCase{"3", "-1.23456e-25", "-1.23e-25"}, DigitsCase{"1", "1/0", "inf"},
+                      DigitsCase{"1", "0/0", "nan"}, DigitsCase{"1", "-0", "-0"},
                       // Integers are exact and print in full.
                       DigitsCase{"1", "0x7fffffff", "2147483647"},
                       DigitsCase{"2", "fix(12345.6)", "12345"}));
@@ -208,8 +199,8 @@ TEST(Digits, RoundOnlyWhatIsShownNotWhatIsStored) {
 }
 
 TEST(Digits, CommandSetsAndClearsThemBetweenLines) {
-  const Outcome outcome = RunCalculator(
-      {}, "pi\n:digits 3\npi\n:digits  12 \npi\n:digits full\npi\n:digits\npi\n");
+  const Outcome outcome =
+      RunCalculator({}, "pi\n:digits 3\npi\n:digits  12 \npi\n:digits full\npi\n:digits\npi\n");
   EXPECT_EQ(outcome.out,
             "3.14159265358979\n3.14\n3.14159265359\n3.141592653589793\n3.14159265358979\n");
   EXPECT_EQ(outcome.err, "");
@@ -228,10 +219,10 @@ TEST(Digits, CommandWithABadCountIsAnErrorAndChangesNothing) {
     const Outcome outcome =
         RunCalculator({"--digits", "3"}, std::string(":digits ") + count + "\npi\n");
     EXPECT_EQ(outcome.out, "3.14\n") << count;
-    EXPECT_EQ(outcome.err,
-              std::string("vantrel: line 1: :digits needs full or a whole number from 1 to 17, not '") +
-                  count +
-                  "'\n");
+    EXPECT_EQ(
+        outcome.err,
+        std::string("vantrel: line 1: :digits needs full or a whole number from 1 to 17, not '") +
+            count + "'\n");
     EXPECT_EQ(outcome.exit_status, 1) << count;
   }
 }

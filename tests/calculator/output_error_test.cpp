@@ -30,8 +30,8 @@ TEST(FullOutput, StopsTheRunAtTheFirstFailedResult) {
 
 TEST(FullOutput, OutranksAnEarlierErrorResult) {
   const Outcome outcome = RunCalculatorWritingTo(Output::kFullDevice, {"(", "1"});
-  EXPECT_EQ(outcome.err, "(\n ^\nerror: operand expected at position 1\n" +
-                             std::string(kFullDeviceMessage));
+  EXPECT_EQ(outcome.err,
+            "(\n ^\nerror: operand expected at position 1\n" + std::string(kFullDeviceMessage));
   EXPECT_EQ(outcome.exit_status, 3);
 }
 

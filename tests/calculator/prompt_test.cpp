@@ -78,7 +78,10 @@ TEST_F(LineEditing, EditsTheLine) {
   ASSERT_TRUE(session.WaitFor("> "));
   // "2+3", then Ctrl-A to the start of the line, "10*" in front, and a backspace at the
   // end that turns "3" into nothing before typing "4": the line is 10*2+4.
-  session.Type("2+3\x01" "10*\x05\x7f" "4\r");
+  session.Type(
+      "2+3\x01"
+      "10*\x05\x7f"
+      "4\r");
   EXPECT_TRUE(session.WaitFor("24\r\n")) << session.screen();
   EXPECT_EQ(session.Finish(), 0);
 }
@@ -235,7 +238,11 @@ TEST_F(LineEditing, NulKeyLeavesTheNextKeyItsMeaning) {
   const Case cases[] = {
       {"Enter submits the line", std::string_view("7\0\r", 3), "7\r\n7\r\n> ", -1},
       {"Ctrl-D ends the session", std::string_view("\0\x04", 2), "", 0},
-      {"Ctrl-A moves to the start", std::string_view("1+2\0\x01" "4\r", 7), "43\r\n> ", -1},
+      {"Ctrl-A moves to the start",
+       std::string_view("1+2\0\x01"
+                        "4\r",
+                        7),
+       "43\r\n> ", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

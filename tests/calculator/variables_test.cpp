@@ -102,8 +102,7 @@ TEST(VariablesCommand, ShowsTheValuesWithTheDigitsAskedFor) {
 }
 
 TEST(PresetVariables, PiAndEAreTheNearestDoubles) {
-  const Outcome outcome =
-      RunCalculator({"--digits", "full", "pi", "e", "ln(e)", "cos(pi)", "PI"});
+  const Outcome outcome = RunCalculator({"--digits", "full", "pi", "e", "ln(e)", "cos(pi)", "PI"});
   EXPECT_EQ(outcome.out, "3.141592653589793\n2.718281828459045\n1\n-1\n3.141592653589793\n");
   EXPECT_EQ(outcome.err, "");
 }
@@ -133,8 +132,7 @@ TEST(LastResult, AnsHoldsTheResultBefore) {
 }
 
 TEST(LastResult, KeepsItsKindAndEveryBit) {
-  EXPECT_EQ(RunCalculator({"--hex", "0x10", "ans\\3", "ans"}).out,
-            "16 (0x10)\n5 (0x5)\n5 (0x5)\n");
+  EXPECT_EQ(RunCalculator({"--hex", "0x10", "ans\\3", "ans"}).out, "16 (0x10)\n5 (0x5)\n5 (0x5)\n");
   // Rounded for display only: ans keeps what 0.1+0.2 gave.
   EXPECT_EQ(RunCalculator({"1/3", "ans*3-1", "0.1+0.2", "ans-0.3"}).out,
             "0.333333333333333\n0\n0.3\n5.55111512312578e-17\n");

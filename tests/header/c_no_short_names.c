@@ -3,7 +3,9 @@
 #define VANTREL_NO_SHORT_NAMES
 #include "vantrel.h"
 
-typedef struct { int own; } value_t;
+typedef struct {
+  int own;
+} value_t;
 typedef int lookup_t;
 typedef double assign_t;
 enum host_kinds { VT_INT = 22, VT_REAL, VT_TEXT, VT_OP, VT_NAME, VT_ERROR = 10 };

@@ -205,9 +205,8 @@ TEST(CppEvaluate, CollectsTheMathErrorMessagesOfOneEvaluation) {
 #if !defined(_WIN32)  // on Windows the message outside goes to a message box
   ::testing::internal::CaptureStderr();
 #endif
-  const vantrel::Value result =
-      vantrel::evaluate("sqrt(-x) + ln(0) + exp(-1000)", [](const char*) { return 1.0; },
-                        nullptr, messages);
+  const vantrel::Value result = vantrel::evaluate(
+      "sqrt(-x) + ln(0) + exp(-1000)", [](const char*) { return 1.0; }, nullptr, messages);
   const vantrel::Value outside = vantrel::evaluate("ln(0)");
 #if !defined(_WIN32)
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "log: SING error\n");
@@ -233,7 +232,7 @@ TEST(CppEvaluate, MessageScopesNest) {
       return vantrel::evaluate("log(0)", nullptr, nullptr, inner_messages);
     }
     if (std::string_view(name) == "other") return vantrel::evaluate("exp(710)");  // outer
-    return 0;  // "$deg" of asin
+    return 0;                                                                     // "$deg" of asin
   };
   {
     const vantrel::MessageScope scope(outer_messages);

@@ -45,7 +45,7 @@ TEST(CppExpression, EvaluatesWithWhatEvaluateTakes) {
     return vantrel::Value(vantrel_int(1));
   };
   EXPECT_EQ(expression.evaluate(function).as_double(), 3.0);
-  EXPECT_EQ(expression.evaluate().as_double(), 0.0);          // every name the integer 0
+  EXPECT_EQ(expression.evaluate().as_double(), 0.0);  // every name the integer 0
   EXPECT_EQ(expression.evaluate(nullptr).as_double(), 0.0);
 }
 
@@ -90,7 +90,8 @@ TEST(CppExpression, ATextThatCannotBePreparedGivesEvalsError) {
     EXPECT_TRUE(SameBytes(expression.evaluate([&calls](const char*) {
       ++calls;
       return vantrel_int(1);
-    }), expected));
+    }),
+                          expected));
     EXPECT_EQ(calls, 0);
   }
   const vantrel::Expression null_text(static_cast<const char*>(nullptr));
@@ -127,13 +128,15 @@ TEST(CppExpression, PreparesExactlyWhatEvalReads) {
   texts.push_back("");
   for (const std::string& text : texts) {
     const vantrel::Value read = vantrel::evaluate(text);
-    const bool read_fails = read.is_error() && read.error_code() != VANTREL_ERROR_TOO_FEW_OPERANDS &&
+    const bool read_fails = read.is_error() &&
+                            read.error_code() != VANTREL_ERROR_TOO_FEW_OPERANDS &&
                             read.error_code() != VANTREL_ERROR_CANNOT_APPLY;
     const vantrel::Expression expression(text);
     EXPECT_EQ(expression.ok(), !read_fails) << text;
     EXPECT_TRUE(SameBytes(expression.error(), read_fails ? read : vantrel::Value())) << text;
-    EXPECT_TRUE(SameBytes(expression.evaluate(FixtureAnswer),
-                          vantrel::evaluate(text, FixtureAnswer))) << text;
+    EXPECT_TRUE(
+        SameBytes(expression.evaluate(FixtureAnswer), vantrel::evaluate(text, FixtureAnswer)))
+        << text;
   }
 }
 
@@ -164,8 +167,10 @@ TEST(CppExpression, CollectsTheMathErrorMessagesOfEachRun) {
   const vantrel::Expression expression("sqrt(-x) + ln(x - 1)");
   std::vector<vantrel::MathMessage> messages;
   ::testing::internal::CaptureStderr();
-  const vantrel::Value first = expression.evaluate([](const char*) { return 1.0; }, nullptr, messages);
-  const vantrel::Value second = expression.evaluate([](const char*) { return 4.0; }, nullptr, messages);
+  const vantrel::Value first =
+      expression.evaluate([](const char*) { return 1.0; }, nullptr, messages);
+  const vantrel::Value second =
+      expression.evaluate([](const char*) { return 4.0; }, nullptr, messages);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(std::isnan(first.as_double()));
   EXPECT_TRUE(std::isnan(second.as_double()));

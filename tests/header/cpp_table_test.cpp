@@ -35,7 +35,9 @@ TEST(ExpressionRows, GiveWhatEvaluateGivesWithTheValuesBound) {
   const vantrel::Value bound = expression.evaluate_row({0.25, 100.0, 7});
   const vantrel::Value looked_up = expression.evaluate([](const char* name) -> vantrel::Value {
     const std::string n = name;
-    return n == "price" ? vantrel::Value(100.0) : n == "rate" ? vantrel::Value(0.25) : vantrel::Value(7);
+    return n == "price"  ? vantrel::Value(100.0)
+           : n == "rate" ? vantrel::Value(0.25)
+                         : vantrel::Value(7);
   });
   EXPECT_EQ(std::memcmp(&bound.record(), &looked_up.record(), sizeof(vantrel_value_t)), 0);
   EXPECT_EQ(bound.as_double(), 128.0);
@@ -76,11 +78,10 @@ TEST(ExpressionTables, CallAssignRowByRowAndMarkEachMessageWithItsRow) {
   std::vector<vantrel::Value> results(a.size());
   std::vector<double> assigned;
   std::vector<vantrel::MathMessage> messages;
-  expression.evaluate_table({vantrel::Column(a)}, results, nullptr,
-                            [&](const char*, const vantrel::Value& value) {
-                              assigned.push_back(value.as_double());
-                            },
-                            messages);
+  expression.evaluate_table(
+      {vantrel::Column(a)}, results, nullptr,
+      [&](const char*, const vantrel::Value& value) { assigned.push_back(value.as_double()); },
+      messages);
   ASSERT_EQ(assigned.size(), 4u);
   EXPECT_EQ(assigned[2], 3.0);
   EXPECT_TRUE(std::isnan(assigned[1]));
@@ -103,9 +104,9 @@ TEST(ExpressionErrors, AWrongNumberOfValuesOrAShortColumnIsAClearError) {
   std::vector<vantrel::Value> results(2, vantrel::Value(-1));
   EXPECT_THROW(expression.evaluate_table({vantrel::Column(short_column)}, results),
                std::invalid_argument);
-  EXPECT_THROW(expression.evaluate_table({vantrel::Column(short_column), vantrel::Column(1.0)},
-                                         results),
-               std::invalid_argument);
+  EXPECT_THROW(
+      expression.evaluate_table({vantrel::Column(short_column), vantrel::Column(1.0)}, results),
+      std::invalid_argument);
   EXPECT_EQ(results[0].as_integer(), -1);  // nothing written
 }
 

@@ -104,7 +104,7 @@ TEST(CppVariables, StrictModeNamesTheUnknownVariable) {
       {"price * quanity", "quanit"},  // the typo
       {"price * Discount", "discou"},
       {"total = price * q", "q"},
-      {"x", "x"},                     // a final name
+      {"x", "x"},  // a final name
   };
   for (const auto& c : cases) {
     try {

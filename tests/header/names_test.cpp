@@ -82,8 +82,6 @@ TEST(HeaderNames, ErrorCodeConstantsAreTheCodesEvalReturns) {
 
 // No text makes Eval run out of memory in an ordinary process; the hostile-input tests
 // make allocations fail and see this code.
-TEST(HeaderNames, OutOfMemoryConstantIsItsCode) {
-  EXPECT_EQ(VANTREL_ERROR_OUT_OF_MEMORY, '&');
-}
+TEST(HeaderNames, OutOfMemoryConstantIsItsCode) { EXPECT_EQ(VANTREL_ERROR_OUT_OF_MEMORY, '&'); }
 
 }  // namespace

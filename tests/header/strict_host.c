@@ -8,9 +8,7 @@ static vantrel_value_t Lookup(const char* name) {
   return name[0] == 'd' ? vantrel_name("x") : vantrel_real(2.5);
 }
 
-static void Assign(const char* name, vantrel_value_t value) {
-  printf("%s %d\n", name, value.kind);
-}
+static void Assign(const char* name, vantrel_value_t value) { printf("%s %d\n", name, value.kind); }
 
 #if !defined(VANTREL_EVAL_ONLY)
 static void Count(void* context, const vantrel_math_message_t* message) {

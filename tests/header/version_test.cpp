@@ -37,7 +37,8 @@ TEST(Version, TheCalculatorReportsIt) {
   const std::string calculator = VANTREL_CALCULATOR;
   if (calculator.empty()) GTEST_SKIP() << "the calculator is not built";
   const std::string emulator = VANTREL_EMULATOR;  // none outside a cross build
-  FILE* pipe = popen(((emulator.empty() ? "" : emulator + " ") + calculator + " --version").c_str(), "r");
+  FILE* pipe =
+      popen(((emulator.empty() ? "" : emulator + " ") + calculator + " --version").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char output[64] = {};
   const std::size_t size = std::fread(output, 1, sizeof output - 1, pipe);

@@ -111,8 +111,8 @@ TEST_P(AllocationFailure, EveryAllocationOfTheCallMayFail) {
       }
       EXPECT_EQ(LiveAllocations(), live) << "memory of the failed call was not released";
       if (n <= reached) {
-        EXPECT_TRUE(IsOutOfMemory(result)) << "kind " << int(result.kind) << ", code "
-                                           << result.code;
+        EXPECT_TRUE(IsOutOfMemory(result))
+            << "kind " << int(result.kind) << ", code " << result.code;
         EXPECT_EQ(callback_calls, 0) << "the text is read before anything is evaluated";
       } else {
         EXPECT_TRUE(SameResult(result, long_text.expected));
@@ -167,8 +167,8 @@ TEST(AllocationCount, LongerTextsAllocateMoreOften) {
 // the buffer than a sum of the same length, for each kind of bracket.
 TEST(AllocationCount, NestingTakesMemoryInProportionToTheText) {
   for (const char* pair : {"()", "[]", "{}"}) {
-    const std::string text = Repeat(std::string(1, pair[0]), 1000000) + "1+2" +
-                             Repeat(std::string(1, pair[1]), 1000000);
+    const std::string text =
+        Repeat(std::string(1, pair[0]), 1000000) + "1+2" + Repeat(std::string(1, pair[1]), 1000000);
     const std::string sum = SumOf("1", text.size());
     ArmAllocationFailure(0);
     Eval(sum.c_str(), nullptr, nullptr);

@@ -44,12 +44,9 @@ std::string Detail(size_t call) { return "the host gave up at call " + std::to_s
 void CountCall() {
   if (++host.calls != host.throw_at) return;
   switch (host.thrown) {
-    case Thrown::kHostError:
-      throw HostError{host.calls, Detail(host.calls)};
-    case Thrown::kRuntimeError:
-      throw std::runtime_error(Detail(host.calls));
-    case Thrown::kInteger:
-      throw int(host.calls);
+    case Thrown::kHostError: throw HostError{host.calls, Detail(host.calls)};
+    case Thrown::kRuntimeError: throw std::runtime_error(Detail(host.calls));
+    case Thrown::kInteger: throw int(host.calls);
   }
 }
 

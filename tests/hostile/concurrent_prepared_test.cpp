@@ -22,8 +22,8 @@ constexpr int kRounds = 200;
 
 // Values, names, degree mode, an assignment, an operation that cannot be applied, and
 // enough intermediate results waiting at once for the run's slots to move to the heap.
-const char* const kTexts[] = {"x*2+y", "chain^2", "y\\2", "sin(90)+asin(1)", "z=x+sqrt(x)",
-                              "(z=x)+foo(1)", "fix(x*y)%7"};
+const char* const kTexts[] = {"x*2+y",       "chain^2",      "y\\2",      "sin(90)+asin(1)",
+                              "z=x+sqrt(x)", "(z=x)+foo(1)", "fix(x*y)%7"};
 
 std::string ManyWaiting() { return Repeat("(x*y)+(", 400) + "x" + Repeat(")", 400); }
 

@@ -57,9 +57,12 @@ TEST(ConcurrentTable, EveryThreadRunsOneProgramOverItsOwnRows) {
         const size_t count = vantrel_names(programs[p], &names);
         for (size_t i = 0; i < count; ++i) {
           const std::string name = names[i];
-          if (name == "x") columns[p].push_back({VANTREL_COLUMN_REALS, kRows, x.data(), Integer(0)});
-          else if (name == "y") columns[p].push_back({VANTREL_COLUMN_INTEGERS, kRows, y.data(), Integer(0)});
-          else columns[p].push_back({VANTREL_COLUMN_REALS, kRows, degrees.data(), Integer(0)});
+          if (name == "x")
+            columns[p].push_back({VANTREL_COLUMN_REALS, kRows, x.data(), Integer(0)});
+          else if (name == "y")
+            columns[p].push_back({VANTREL_COLUMN_INTEGERS, kRows, y.data(), Integer(0)});
+          else
+            columns[p].push_back({VANTREL_COLUMN_REALS, kRows, degrees.data(), Integer(0)});
         }
         for (size_t r = 0; r < kRows; ++r) {
           std::vector<value_t> row;

@@ -113,7 +113,8 @@ static void* RunCall(void* call) {
 static int MeasureFirstCall(size_t shape) {
   degrees = kShapes[shape].degrees;
   struct Call call = {TextOf(shape), {0}, 0};
-  uint8_t* stack = mmap(NULL, THREAD_STACK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  uint8_t* stack =
+      mmap(NULL, THREAD_STACK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (!call.text || stack == MAP_FAILED) return 2;
   memset(stack, PAINT, THREAD_STACK);
   pthread_attr_t attributes;
@@ -127,7 +128,8 @@ static int MeasureFirstCall(size_t shape) {
   const size_t used = call.frame - (uintptr_t)(stack + untouched);
   const vantrel_value_t again = Eval(call.text, Lookup, NULL);
   const int same = memcmp(&again, &call.result, sizeof again) == 0;
-  printf("%-22s %5zu bytes%s\n", kShapes[shape].name, used, same ? "" : ", a result unlike the next call's");
+  printf("%-22s %5zu bytes%s\n", kShapes[shape].name, used,
+         same ? "" : ", a result unlike the next call's");
   return used <= STACK_BOUND && same ? 0 : 1;
 }
 

@@ -44,8 +44,7 @@ static int Report(const char* when, struct Environment expected, struct Environm
   if (memcmp(&expected, &found, sizeof found) == 0) return 0;
   printf("%s: MXCSR %04x, x87 control %04x, status %04x; expected %04x, %04x, %04x\n", when,
          (unsigned)found.mxcsr, (unsigned)found.x87_control, (unsigned)found.x87_status,
-         (unsigned)expected.mxcsr, (unsigned)expected.x87_control,
-         (unsigned)expected.x87_status);
+         (unsigned)expected.mxcsr, (unsigned)expected.x87_control, (unsigned)expected.x87_status);
   return 1;
 }
 

@@ -16,8 +16,8 @@
 namespace vantrel::testing {
 namespace {
 
-const char* const kShortTexts[] = {"1+2*3", "x=sin(30)^2", "((((1))))", "a*b+c/d-e^f",
-                                   "foo(1)", "v=n\\2+fix(m)"};
+const char* const kShortTexts[] = {"1+2*3",       "x=sin(30)^2", "((((1))))",
+                                   "a*b+c/d-e^f", "foo(1)",      "v=n\\2+fix(m)"};
 
 std::string LongTexts(size_t i) {
   switch (i) {

@@ -72,8 +72,8 @@ std::vector<Shape> Shapes() {
       {"Remainders", "1e308%1e-308+x%0.1"},
       {"MathErrors", "ln 0+sqrt(-1)+exp 710+asin 2"},
       {"HalfwayDecimal", "1.00000000000000011102230246251565404236316680908203125"},
-      {"LongDecimal", "1.00000000000000011102230246251565404236316680908203125" +
-                          std::string(700, '0') + "1"},
+      {"LongDecimal",
+       "1.00000000000000011102230246251565404236316680908203125" + std::string(700, '0') + "1"},
       {"TextErrors", "1+(2*3]"},
       {"EvaluationError", "x+foo(1)"},
       {"LongSum", SumOf("x", 10000)},
@@ -86,14 +86,14 @@ std::vector<Shape> Shapes() {
 struct Call {
   const char* text;
   value_t result;
-  uintptr_t frame;  // of the function that calls Eval
+  uintptr_t frame;                             // of the function that calls Eval
   const vantrel_program_t* program = nullptr;  // run instead of Eval, where given
 };
 
 [[gnu::noinline]] void CallEval(Call& call) {
   call.frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  call.result = call.program ? vantrel_run(call.program, Lookup, nullptr)
-                             : Eval(call.text, Lookup, nullptr);
+  call.result =
+      call.program ? vantrel_run(call.program, Lookup, nullptr) : Eval(call.text, Lookup, nullptr);
   __asm__ __volatile__("" : : : "memory");  // no tail call
 }
 

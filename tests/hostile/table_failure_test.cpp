@@ -51,9 +51,12 @@ struct Table {
     const size_t count = vantrel_names(program, &names);
     for (size_t i = 0; i < count; ++i) {
       const std::string name = names[i];
-      if (name == "x" && x_is_a_name) columns.push_back({VANTREL_COLUMN_VALUE, 0, nullptr, Name("w")});
-      else if (name == "x") columns.push_back({VANTREL_COLUMN_REALS, kRows, x.data(), Integer(0)});
-      else columns.push_back({VANTREL_COLUMN_INTEGERS, kRows, y.data(), Integer(0)});
+      if (name == "x" && x_is_a_name)
+        columns.push_back({VANTREL_COLUMN_VALUE, 0, nullptr, Name("w")});
+      else if (name == "x")
+        columns.push_back({VANTREL_COLUMN_REALS, kRows, x.data(), Integer(0)});
+      else
+        columns.push_back({VANTREL_COLUMN_INTEGERS, kRows, y.data(), Integer(0)});
     }
   }
 };
@@ -77,7 +80,7 @@ TEST(TableExceptions, PassThroughAfterTheRowsCallsWithNothingKept) {
       for (size_t r = 0; r < kRows; ++r) {
         std::vector<value_t> row;
         for (const vantrel_column_t& column : table.columns) {
-          row.push_back(column.kind == VANTREL_COLUMN_REALS ? Real(table.x[r])
+          row.push_back(column.kind == VANTREL_COLUMN_REALS      ? Real(table.x[r])
                         : column.kind == VANTREL_COLUMN_INTEGERS ? Integer(table.y[r])
                                                                  : column.value);
         }

@@ -42,8 +42,8 @@ std::string Fill(const std::string& first, const std::string& next, const std::s
   return text + last;
 }
 
-std::string Nested(const std::string& open, const std::string& inner,
-                   const std::string& close, size_t bytes = kLimit) {
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close,
+                   size_t bytes = kLimit) {
   const size_t depth = (bytes - inner.size()) / (open.size() + close.size());
   std::string text;
   for (size_t i = 0; i < depth; ++i) text += open;
@@ -94,8 +94,9 @@ std::vector<Case> Cases() {
       {"nested functions", Nested("sin(cos(", "1", "))"), VT_REAL},
       {"functions without brackets", Fill("sin 1", "+cos 2*tan 3", ""), VT_REAL},
       {"every function",
-       Fill("0", "+sqrt(4)+curt(8)+sin(1)+cos(1)+tan(1)+asin(0.5)+acos(0.5)+atan(1)+sinh(1)"
-                 "+cosh(1)+tanh(1)+exp(1)+ln(2)+log(3)+abs(-1)+int(1.5)+fix(2.5)+frac(1.5)",
+       Fill("0",
+            "+sqrt(4)+curt(8)+sin(1)+cos(1)+tan(1)+asin(0.5)+acos(0.5)+atan(1)+sinh(1)"
+            "+cosh(1)+tanh(1)+exp(1)+ln(2)+log(3)+abs(-1)+int(1.5)+fix(2.5)+frac(1.5)",
             ""),
        VT_REAL},
       {"trigonometry in degrees", Fill("0", "+sin(30)+acos(0.5)", ""), VT_REAL, '\0', true},

@@ -87,7 +87,8 @@ std::vector<double> Arguments() {
     const uint64_t n = 1 + (random() >> (64 - bits));
     const double x = NearestToHalfPiMultiple(n);
     if (!(x < 0x1p53)) continue;
-    for (const double y : {x, std::nextafter(x, 0.0), std::nextafter(x, 0x1p53)}) arguments.push_back(y);
+    for (const double y : {x, std::nextafter(x, 0.0), std::nextafter(x, 0x1p53)})
+      arguments.push_back(y);
   }
   // Both sides of where the reductions hand over (π/4, 2^20) and of the top (2^53).
   for (const double edge : {0x1.921FB54442D18p-1, 0x1p20, 0x1p53}) {
@@ -99,9 +100,11 @@ std::vector<double> Arguments() {
   }
   // Degree-mode products of whole and fractional degrees.
   for (int i = 0; i < 6000; ++i) {
-    const double degrees = i % 2 ? static_cast<double>(static_cast<int64_t>(random() % 4000001) - 2000000)
-                                 : std::ldexp(static_cast<double>(random() >> 11), -53) * 1e17;
-    arguments.push_back(static_cast<double>((static_cast<long double>(degrees) * kPi) * kOneOver180));
+    const double degrees =
+        i % 2 ? static_cast<double>(static_cast<int64_t>(random() % 4000001) - 2000000)
+              : std::ldexp(static_cast<double>(random() >> 11), -53) * 1e17;
+    arguments.push_back(
+        static_cast<double>((static_cast<long double>(degrees) * kPi) * kOneOver180));
   }
   return arguments;
 }
@@ -175,7 +178,8 @@ TEST(Trigonometry, RaiseNoExceptionButInexact) {
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile double sink = 0.0;
     for (const double x : arguments) sink = Own(routine, x);
-    for (const double x : {0x1p-1074, -0x1p-1022, 0x1p-27, 0x1.921FB54442D18p+0, 0x1.FFFFFFFFFFFFFp52}) {
+    for (const double x :
+         {0x1p-1074, -0x1p-1022, 0x1p-27, 0x1.921FB54442D18p+0, 0x1.FFFFFFFFFFFFFp52}) {
       sink = Own(routine, x);
     }
     (void)sink;

@@ -1,6 +1,6 @@
 // The state of the x87 unit and of MXCSR as the tests read and set it, on Linux and in the
-// Windows tests under wine alike, and the modes a host may set (float_state.h). Between setting a state
-// with unmasked exceptions and setting the defaults back, a test does no floating-point
+// Windows tests under wine alike, and the modes a host may set (float_state.h). Between setting a
+// state with unmasked exceptions and setting the defaults back, a test does no floating-point
 // arithmetic of its own: it would trap.
 #pragma once
 

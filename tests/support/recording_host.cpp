@@ -72,8 +72,10 @@ void RecordingHost::Assign(const char* name, value_t value) {
 }
 
 ::testing::AssertionResult IsInteger(const value_t& v, int32_t expected) {
-  if (v.kind != VT_INT) return ::testing::AssertionFailure() << "kind " << int(v.kind) << ", not integer";
-  if (v.ival != expected) return ::testing::AssertionFailure() << "ival " << v.ival << ", expected " << expected;
+  if (v.kind != VT_INT)
+    return ::testing::AssertionFailure() << "kind " << int(v.kind) << ", not integer";
+  if (v.ival != expected)
+    return ::testing::AssertionFailure() << "ival " << v.ival << ", expected " << expected;
   return ::testing::AssertionSuccess();
 }
 
@@ -85,21 +87,23 @@ void RecordingHost::Assign(const char* name, value_t value) {
     return ::testing::AssertionFailure() << "kind " << int(v.kind) << ", not real";
   }
   if (BitsOf(v.rval) != BitsOf(expected)) {
-    return ::testing::AssertionFailure() << "rval " << v.rval << " (bits " << std::hex << BitsOf(v.rval)
-                                         << "), expected " << expected << " (bits " << BitsOf(expected) << ")";
+    return ::testing::AssertionFailure()
+           << "rval " << v.rval << " (bits " << std::hex << BitsOf(v.rval) << "), expected "
+           << expected << " (bits " << BitsOf(expected) << ")";
   }
   return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult IsError(const value_t& v, char code, uint8_t position) {
   if (v.kind != VT_KIND_ERROR) {
-    return ::testing::AssertionFailure() << "kind " << int(v.kind) << " (rval " << v.rval << ", ival " << v.ival
-                                         << "), not an error";
+    return ::testing::AssertionFailure() << "kind " << int(v.kind) << " (rval " << v.rval
+                                         << ", ival " << v.ival << "), not an error";
   }
-  if (std::memcmp(v.error_text, "Error", 6) != 0) return ::testing::AssertionFailure() << "text is not \"Error\"";
+  if (std::memcmp(v.error_text, "Error", 6) != 0)
+    return ::testing::AssertionFailure() << "text is not \"Error\"";
   if (v.code != static_cast<uint8_t>(code) || v.position != position) {
-    return ::testing::AssertionFailure() << "error " << v.code << " at " << int(v.position) << ", expected "
-                                         << code << " at " << int(position);
+    return ::testing::AssertionFailure() << "error " << v.code << " at " << int(v.position)
+                                         << ", expected " << code << " at " << int(position);
   }
   return ::testing::AssertionSuccess();
 }
@@ -108,10 +112,9 @@ void RecordingHost::Assign(const char* name, value_t value) {
   if (got.kind == expected.kind && std::memcmp(&got.rval, &expected.rval, 8) == 0) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(got.kind) << " payload 0x"
-                                       << BitsOf(got.rval) << ", expected kind 0x"
-                                       << int(expected.kind) << " payload 0x"
-                                       << BitsOf(expected.rval);
+  return ::testing::AssertionFailure()
+         << "kind 0x" << std::hex << int(got.kind) << " payload 0x" << BitsOf(got.rval)
+         << ", expected kind 0x" << int(expected.kind) << " payload 0x" << BitsOf(expected.rval);
 }
 
 }  // namespace vantrel::testing

@@ -44,10 +44,10 @@ class RecordingHost {
                value_t* results, size_t rows);
 #endif
 
-  std::vector<std::string> lookups;       // every name asked, in order
-  std::vector<Assignment> assignments;    // every assign call, in order
-  std::vector<std::string> calls;         // both, as "lookup x" / "assign x"
-  std::vector<uint16_t> flags_seen;       // both units' exception flags at each call
+  std::vector<std::string> lookups;     // every name asked, in order
+  std::vector<Assignment> assignments;  // every assign call, in order
+  std::vector<std::string> calls;       // both, as "lookup x" / "assign x"
+  std::vector<uint16_t> flags_seen;     // both units' exception flags at each call
 
  private:
   static value_t VANTREL_CALLBACK Lookup(const char* name);

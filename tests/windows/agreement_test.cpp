@@ -71,7 +71,7 @@ std::string Rest(const std::string& line) {
 
 struct Comparison {
   Tallies tallies;
-  std::vector<std::string> failures;     // the first few, in full
+  std::vector<std::string> failures;  // the first few, in full
   size_t failure_count = 0;
   std::vector<std::string> differences;  // every result the two builds give differently
 };
@@ -116,8 +116,9 @@ void CompareCase(Comparison& comparison, size_t index, const std::string& label,
   tally.windows_off += !on_windows.within_one_unit;
   tally.linux_off += !on_linux.within_one_unit;
   char units[120];
-  std::snprintf(units, sizeof units, "\n  correctly rounded %016llX; off by %.3f ulp (linux), %.3f (windows)",
-                static_cast<unsigned long long>(reference->nearest), on_linux.ulps, on_windows.ulps);
+  std::snprintf(
+      units, sizeof units, "\n  correctly rounded %016llX; off by %.3f ulp (linux), %.3f (windows)",
+      static_cast<unsigned long long>(reference->nearest), on_linux.ulps, on_windows.ulps);
   if (!on_windows.within_one_unit) Fail(comparison, name + " more than 1 ulp off" + both + units);
   if (linux_bits != windows_bits) {
     ++tally.differing;
@@ -127,9 +128,10 @@ void CompareCase(Comparison& comparison, size_t index, const std::string& label,
 
 // Runs every case through the DLL under each control word and compares; prints the
 // tallies and, when asked, every case whose bits differ.
-void CompareCorpus(const std::vector<CorpusCase>& corpus, const std::vector<std::string>& linux_lines,
-                   const std::vector<Reference>& references,
-                   const std::vector<std::string>& labels, bool list_differences) {
+void CompareCorpus(const std::vector<CorpusCase>& corpus,
+                   const std::vector<std::string>& linux_lines,
+                   const std::vector<Reference>& references, const std::vector<std::string>& labels,
+                   bool list_differences) {
   ASSERT_EQ(linux_lines.size(), corpus.size());
   ASSERT_TRUE(references.empty() || references.size() == corpus.size());
   const LoadedDll dll("vantrel.dll");
@@ -171,7 +173,8 @@ TEST(LinuxAgreement, GeneratedCorpus) {
   const std::vector<Reference> references = ReadReferences(reference_path);
   ASSERT_TRUE(reference_path.empty() || !references.empty()) << reference_path << " does not parse";
   if (references.empty()) std::printf("no reference: platform routines compared to nine digits\n");
-  CompareCorpus(GenerateCorpus(kCorpusSeed, kCorpusSize), ReadLines(path.c_str()), references, {}, true);
+  CompareCorpus(GenerateCorpus(kCorpusSeed, kCorpusSize), ReadLines(path.c_str()), references, {},
+                true);
 }
 
 TEST(MathRoutines, WithinOneUnitOfTheCorrectlyRoundedResult) {

@@ -81,14 +81,15 @@ std::vector<Frame> assign_frames;
 }  // namespace
 
 extern "C" void RecordLookupEntry(const uint32_t* stack) {
-  lookup_frames.push_back({reinterpret_cast<uint32_t>(stack), {stack[1], stack[2]},
+  lookup_frames.push_back({reinterpret_cast<uint32_t>(stack),
+                           {stack[1], stack[2]},
                            reinterpret_cast<const char*>(stack[2])});
 }
 
 extern "C" void RecordAssignEntry(const uint32_t* stack) {
-  assign_frames.push_back(
-      {reinterpret_cast<uint32_t>(stack), {stack[1], stack[2], stack[3], stack[4], stack[5]},
-       reinterpret_cast<const char*>(stack[1])});
+  assign_frames.push_back({reinterpret_cast<uint32_t>(stack),
+                           {stack[1], stack[2], stack[3], stack[4], stack[5]},
+                           reinterpret_cast<const char*>(stack[1])});
 }
 
 extern "C" value_t VANTREL_CALLBACK ProbedLookup(const char* name) { return FixtureLookup(name); }
@@ -137,8 +138,8 @@ TEST(Exports, OnlyTheUndecoratedEval) {
   const HMODULE module = Vantrel().dll.module();
   ASSERT_NE(module, nullptr);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(module) +
+                                                             dos->e_lfanew);
   const IMAGE_DATA_DIRECTORY& exports =
       nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(

@@ -21,21 +21,33 @@ class Random {
   size_t Below(size_t n) { return static_cast<size_t>(Next() % n); }
   bool OneIn(size_t n) { return Below(n) == 0; }
   template <typename T, size_t N>
-  const T& Pick(const T (&items)[N]) { return items[Below(N)]; }
+  const T& Pick(const T (&items)[N]) {
+    return items[Below(N)];
+  }
 
  private:
   uint64_t state_;
 };
 
-const char* const kNames[] = {"x", "n", "p", "y", "i", "big", "tiny", "z", "nz", "inf",
-                              "nan", "err", "tok", "odd", "X", "Nz", "unknown", "abcdefgh"};
-const char* const kNumbers[] = {"0", "1", "2", "3", "10", "0.5", ".25", "3.", "1e3", "2.5E-3",
-                                "1e308", "1e-308", "4.9e-324", "0.1", "123456789", "1e400",
-                                "0x0", "0x1F", "0xff", "0x7FFFFFFF", "0x80000000", "0xFFFFFFFF",
-                                "2147483648", "3000000000.7", "1e10", "0.30000000000000004"};
+const char* const kNames[] = {"x",    "n",   "p",  "y",   "i",       "big",
+                              "tiny", "z",   "nz", "inf", "nan",     "err",
+                              "tok",  "odd", "X",  "Nz",  "unknown", "abcdefgh"};
+const char* const kNumbers[] = {"0",          "1",
+                                "2",          "3",
+                                "10",         "0.5",
+                                ".25",        "3.",
+                                "1e3",        "2.5E-3",
+                                "1e308",      "1e-308",
+                                "4.9e-324",   "0.1",
+                                "123456789",  "1e400",
+                                "0x0",        "0x1F",
+                                "0xff",       "0x7FFFFFFF",
+                                "0x80000000", "0xFFFFFFFF",
+                                "2147483648", "3000000000.7",
+                                "1e10",       "0.30000000000000004"};
 const char* const kExactUnary[] = {"-", "+", "abs", "int", "fix", "frac", "sqrt"};
-const char* const kPlatformFunctions[] = {"sin", "cos", "tan", "asin", "acos", "atan", "sinh",
-                                          "cosh", "tanh", "exp", "ln", "log", "curt"};
+const char* const kPlatformFunctions[] = {"sin",  "cos",  "tan", "asin", "acos", "atan", "sinh",
+                                          "cosh", "tanh", "exp", "ln",   "log",  "curt"};
 const char* const kExactBinary[] = {"+", "-", "*", "/", "%", "\\"};
 const char* const kBrackets[] = {"()", "[]", "{}"};
 const char kNoise[] = "()[]{}+-*/%\\^= .e0x9$#\t!Aa_";

@@ -8,8 +8,7 @@
 #include "corpus.h"
 #include "vantrel.h"
 
-using CorpusEval = value_t(VANTREL_CALL*)(const char* expression, lookup_t lookup,
-                                          assign_t assign);
+using CorpusEval = value_t(VANTREL_CALL*)(const char* expression, lookup_t lookup, assign_t assign);
 
 // Hands over the math-error messages shown since the last call, in order.
 using MessageDrain = void (*)(std::vector<std::string>& messages);
@@ -22,4 +21,3 @@ std::string RunCorpusCase(CorpusEval eval, const CorpusCase& c, MessageDrain dra
 // Whether two lines of the same case agree: exactly for an exact case; for the others
 // the same kind and calls and a real result equal to nine significant digits.
 bool LinesAgree(const std::string& expected, const std::string& actual, bool exact);
-

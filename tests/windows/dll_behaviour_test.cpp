@@ -41,17 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CallbackOrder,
     ::testing::Values(
         CallbackCase{"x*x+n", {"lookup x", "lookup x", "lookup n"}},
-        CallbackCase{"p", {"lookup p", "lookup x"}},
-        CallbackCase{"x^n", {"lookup n", "lookup x"}},
+        CallbackCase{"p", {"lookup p", "lookup x"}}, CallbackCase{"x^n", {"lookup n", "lookup x"}},
         CallbackCase{"x%n", {"lookup n", "lookup x"}},
         CallbackCase{"x\\n", {"lookup x", "lookup n"}},
-        CallbackCase{"sin x", {"lookup x", "lookup $deg"}},
-        CallbackCase{"atan 1", {"lookup $deg"}},
-        CallbackCase{"sqrt 4", {}},
-        CallbackCase{"a=p", {"lookup p", "lookup x", "assign a"}},
+        CallbackCase{"sin x", {"lookup x", "lookup $deg"}}, CallbackCase{"atan 1", {"lookup $deg"}},
+        CallbackCase{"sqrt 4", {}}, CallbackCase{"a=p", {"lookup p", "lookup x", "assign a"}},
         CallbackCase{"a=(b=1)", {"assign b", "assign a"}},
-        CallbackCase{"(x=1)+foo(2)", {"assign x"}},
-        CallbackCase{"z*1", {"lookup z", "lookup y"}},
+        CallbackCase{"(x=1)+foo(2)", {"assign x"}}, CallbackCase{"z*1", {"lookup z", "lookup y"}},
         CallbackCase{"-t", {"lookup t", "lookup u", "lookup v"}},
         CallbackCase{"z", {"lookup z", "lookup y", "lookup q9"}},
         CallbackCase{"a=t", {"lookup t", "lookup u", "lookup v", "lookup q9", "assign a"}}),
@@ -100,18 +96,18 @@ TEST_P(MathErrorMessages, AreTaskModalErrorBoxes) {
   EXPECT_EQ(box.owner, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MathErrorMessages,
-    ::testing::Values(MessageCase{"sqrt(-1)", L"sqrt: DOMAIN error"},
-                      MessageCase{"curt(-8)", L"pow: DOMAIN error"},
-                      MessageCase{"ln 0", L"log: SING error"},
-                      MessageCase{"log(-1)", L"log10: DOMAIN error"},
-                      MessageCase{"exp 710", L"exp: OVERFLOW error"},
-                      MessageCase{"asin 2", L"asin: DOMAIN error"},
-                      MessageCase{"cosh 1000", L"cosh: OVERFLOW error"},
-                      MessageCase{"exp(-1000)", nullptr}, MessageCase{"sin 1e16", nullptr},
-                      MessageCase{"sqrt(-0)", nullptr}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Table, MathErrorMessages,
+                         ::testing::Values(MessageCase{"sqrt(-1)", L"sqrt: DOMAIN error"},
+                                           MessageCase{"curt(-8)", L"pow: DOMAIN error"},
+                                           MessageCase{"ln 0", L"log: SING error"},
+                                           MessageCase{"log(-1)", L"log10: DOMAIN error"},
+                                           MessageCase{"exp 710", L"exp: OVERFLOW error"},
+                                           MessageCase{"asin 2", L"asin: DOMAIN error"},
+                                           MessageCase{"cosh 1000", L"cosh: OVERFLOW error"},
+                                           MessageCase{"exp(-1000)", nullptr},
+                                           MessageCase{"sin 1e16", nullptr},
+                                           MessageCase{"sqrt(-0)", nullptr}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(DllTest, MessageBoxHoldsTheEvaluationUntilDismissed) {
   const value_t result = Eval("sqrt(-1)+x");
@@ -281,7 +277,8 @@ class HostModes : public DllTest, public ::testing::WithParamInterface<FloatMode
   // From setting the modes to reading them back nothing but Eval does arithmetic.
   ModesOutcome EvaluateUnder(const FloatModes& modes, const std::vector<const char*>& texts,
                              int degrees) {
-    ModesOutcome outcome{std::vector<value_t>(texts.size()), std::vector<FloatState>(texts.size()), {}};
+    ModesOutcome outcome{
+        std::vector<value_t>(texts.size()), std::vector<FloatState>(texts.size()), {}};
     ResetHost();
     if (degrees) SetAnswer("$deg", Integer(1));
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -292,7 +289,8 @@ class HostModes : public DllTest, public ::testing::WithParamInterface<FloatMode
     SetFloatState(kDefaultModes.x87_control, kDefaultModes.mxcsr);
     outcome.log = Log().calls;
     for (value_t& result : outcome.results) {
-      if (result.kind == VANTREL_VT_INT) result = Integer(result.ival);  // bytes 12 to 15 unspecified
+      if (result.kind == VANTREL_VT_INT)
+        result = Integer(result.ival);  // bytes 12 to 15 unspecified
     }
     return outcome;
   }
@@ -341,8 +339,10 @@ TEST_F(DllTest, DecimalsRoundToNearestWhateverTheHostsSetting) {
     const uint16_t after = ControlWord();
     SetControlWord(saved);
     EXPECT_EQ(after, host_word);
-    EXPECT_EQ(BitsOf(twice_rounded.rval), 0x47245DF56AA091E7ULL) << "control word " << std::hex << host_word;
-    EXPECT_EQ(BitsOf(tenth.rval), 0x3FB999999999999AULL) << "control word " << std::hex << host_word;
+    EXPECT_EQ(BitsOf(twice_rounded.rval), 0x47245DF56AA091E7ULL)
+        << "control word " << std::hex << host_word;
+    EXPECT_EQ(BitsOf(tenth.rval), 0x3FB999999999999AULL)
+        << "control word " << std::hex << host_word;
   }
 }
 

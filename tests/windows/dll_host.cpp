@@ -7,8 +7,7 @@ LoadedDll::~LoadedDll() {
 }
 
 EvalFunction LoadedDll::Eval() const {
-  return reinterpret_cast<EvalFunction>(
-      reinterpret_cast<void*>(GetProcAddress(module_, "Eval")));
+  return reinterpret_cast<EvalFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "Eval")));
 }
 
 namespace {

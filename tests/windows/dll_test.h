@@ -43,8 +43,8 @@ class DllTest : public ::testing::Test {
 
 inline ::testing::AssertionResult HasCaseResult(const value_t& result, const eval_case_t& c) {
   if (result.kind != c.kind) {
-    return ::testing::AssertionFailure() << "kind 0x" << std::hex << int(result.kind)
-                                         << ", expected 0x" << int(c.kind);
+    return ::testing::AssertionFailure()
+           << "kind 0x" << std::hex << int(result.kind) << ", expected 0x" << int(c.kind);
   }
   uint64_t bits = 0;
   switch (c.kind) {
@@ -57,8 +57,8 @@ inline ::testing::AssertionResult HasCaseResult(const value_t& result, const eva
       bits = EVAL_CASE_ERROR(result.code, result.position);
   }
   if (bits != c.bits) {
-    return ::testing::AssertionFailure() << "payload 0x" << std::hex << bits << ", expected 0x"
-                                         << c.bits;
+    return ::testing::AssertionFailure()
+           << "payload 0x" << std::hex << bits << ", expected 0x" << c.bits;
   }
   return ::testing::AssertionSuccess();
 }

@@ -63,7 +63,8 @@ void AddUnary(std::vector<LabelledCase>& cases, const std::string& label, const 
 }
 
 void AddTrigonometric(std::vector<LabelledCase>& cases, Arguments& a, const char* function) {
-  for (int i = 0; i < 500; ++i) AddUnary(cases, function, function, a.Signed(a.LogUniform(-30, 53)));
+  for (int i = 0; i < 500; ++i)
+    AddUnary(cases, function, function, a.Signed(a.LogUniform(-30, 53)));
   for (int i = 0; i < 200; ++i) AddUnary(cases, function, function, a.Uniform(-7, 7));
   for (int i = 0; i < 500; ++i) {
     const double x = a.NearHalfPiMultiple(1 + static_cast<int>(a.Below(52)));
@@ -78,7 +79,8 @@ void AddTrigonometric(std::vector<LabelledCase>& cases, Arguments& a, const char
     AddUnary(cases, degrees, function, static_cast<double>(a.Below(2000001)) - 1e6, 1);
   }
   for (int i = -48; i <= 48; ++i) AddUnary(cases, degrees, function, 15.0 * i, 1);
-  for (int i = 0; i < 150; ++i) AddUnary(cases, degrees, function, a.Signed(a.LogUniform(-20, 59)), 1);
+  for (int i = 0; i < 150; ++i)
+    AddUnary(cases, degrees, function, a.Signed(a.LogUniform(-20, 59)), 1);
   AddUnary(cases, degrees, function, 1e17, 1);
 }
 
@@ -91,17 +93,21 @@ std::vector<LabelledCase> MathCorpus() {
 
   for (const char* function : {"asin", "acos"}) {
     for (int i = 0; i < 400; ++i) AddUnary(cases, function, function, a.Uniform(-1, 1));
-    for (int i = 0; i < 100; ++i) AddUnary(cases, function, function, a.Signed(1 - a.LogUniform(-53, -4)));
-    for (int i = 0; i < 100; ++i) AddUnary(cases, function, function, a.Signed(a.LogUniform(-40, -4)));
+    for (int i = 0; i < 100; ++i)
+      AddUnary(cases, function, function, a.Signed(1 - a.LogUniform(-53, -4)));
+    for (int i = 0; i < 100; ++i)
+      AddUnary(cases, function, function, a.Signed(a.LogUniform(-40, -4)));
   }
   for (int i = 0; i < 600; ++i) AddUnary(cases, "atan", "atan", a.Signed(a.LogUniform(-40, 70)));
   for (const char* function : {"asin", "acos", "atan"}) {  // the degree conversion after them
-    for (int i = 0; i < 60; ++i) AddUnary(cases, std::string(function) + " deg", function, a.Uniform(-1, 1), 1);
+    for (int i = 0; i < 60; ++i)
+      AddUnary(cases, std::string(function) + " deg", function, a.Uniform(-1, 1), 1);
   }
 
   for (const char* function : {"sinh", "cosh"}) {
     for (int i = 0; i < 400; ++i) AddUnary(cases, function, function, a.Uniform(-710.47, 710.47));
-    for (int i = 0; i < 200; ++i) AddUnary(cases, function, function, a.Signed(a.LogUniform(-40, 4)));
+    for (int i = 0; i < 200; ++i)
+      AddUnary(cases, function, function, a.Signed(a.LogUniform(-40, 4)));
   }
   for (int i = 0; i < 300; ++i) AddUnary(cases, "tanh", "tanh", a.Uniform(-20, 20));
   for (int i = 0; i < 300; ++i) AddUnary(cases, "tanh", "tanh", a.Signed(a.LogUniform(-40, 2)));
@@ -109,7 +115,8 @@ std::vector<LabelledCase> MathCorpus() {
   for (int i = 0; i < 200; ++i) AddUnary(cases, "exp", "exp", a.Signed(a.LogUniform(-40, 3)));
   for (const auto& [label, function] : {std::pair{"log", "ln"}, std::pair{"log10", "log"}}) {
     for (int i = 0; i < 400; ++i) AddUnary(cases, label, function, a.LogUniform(-1074, 1024));
-    for (int i = 0; i < 200; ++i) AddUnary(cases, label, function, 1 + a.Signed(a.LogUniform(-52, -2)));
+    for (int i = 0; i < 200; ++i)
+      AddUnary(cases, label, function, 1 + a.Signed(a.LogUniform(-52, -2)));
   }
   for (int i = 0; i < 300; ++i) AddUnary(cases, "sqrt", "sqrt", a.LogUniform(-1074, 1024));
   for (int i = 0; i < 300; ++i) AddUnary(cases, "pow", "curt", a.LogUniform(-1074, 1024));
@@ -118,9 +125,7 @@ std::vector<LabelledCase> MathCorpus() {
 
   // Powers: general exponents, whole ones beyond the library's own multiplication, and
   // results near the ends of the range; remainders of every size.
-  auto power = [&](double x, double y) {
-    cases.push_back({"pow", {Binary(x, "^", y), false, 0}});
-  };
+  auto power = [&](double x, double y) { cases.push_back({"pow", {Binary(x, "^", y), false, 0}}); };
   for (int i = 0; i < 400; ++i) {
     const double x = a.LogUniform(-30, 30), y = a.Signed(a.Uniform(0, 30));
     power(x, y);
@@ -129,7 +134,8 @@ std::vector<LabelledCase> MathCorpus() {
     const double x = a.LogUniform(-8, 8);
     power(x, a.Signed(a.Uniform(0.9, 1.0) * 1000 / std::fabs(std::log2(x))));
   }
-  for (int i = 0; i < 200; ++i) power(a.Signed(a.Uniform(1, 2)), static_cast<double>(65 + a.Below(900)));
+  for (int i = 0; i < 200; ++i)
+    power(a.Signed(a.Uniform(1, 2)), static_cast<double>(65 + a.Below(900)));
   for (int i = 0; i < 300; ++i) {
     const double x = a.Signed(a.LogUniform(-20, 60)), y = a.Signed(a.LogUniform(-20, 30));
     cases.push_back({"fmod", {Binary(x, "%", y), false, 0}});

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   }
   // The library's math-error messages are not wanted here.
   vantrel_set_message_channel({vantrel_discard_message, nullptr});
-  for (const CorpusCase& c : cases) std::fprintf(output, "%s\n", FormatReference(ReferenceFor(c)).c_str());
+  for (const CorpusCase& c : cases)
+    std::fprintf(output, "%s\n", FormatReference(ReferenceFor(c)).c_str());
   return std::fclose(output) == 0 ? 0 : 1;
 }

@@ -29,9 +29,10 @@ int64_t Ordinal(uint64_t bits) {
 
 std::string FormatReference(const Reference& r) {
   char line[160];
-  std::snprintf(line, sizeof line, "%s %d %016" PRIX64 " %016" PRIX64 " %016" PRIX64
-                " %016" PRIX64 " %016" PRIX64, r.routine.c_str(), r.direct ? 1 : 0, r.nearest,
-                r.low, r.high, BitsOf(r.exact_high), BitsOf(r.exact_low));
+  std::snprintf(line, sizeof line,
+                "%s %d %016" PRIX64 " %016" PRIX64 " %016" PRIX64 " %016" PRIX64 " %016" PRIX64,
+                r.routine.c_str(), r.direct ? 1 : 0, r.nearest, r.low, r.high, BitsOf(r.exact_high),
+                BitsOf(r.exact_low));
   return line;
 }
 
@@ -61,8 +62,8 @@ Judgement Judge(const Reference& r, uint64_t result_bits) {
     const bool both = std::isnan(result) && std::isnan(nearest);
     return {both, both ? 0.0 : INFINITY};
   }
-  const bool within = result_bits == r.nearest ||
-                      (result >= DoubleOf(r.low) && result <= DoubleOf(r.high));
+  const bool within =
+      result_bits == r.nearest || (result >= DoubleOf(r.low) && result <= DoubleOf(r.high));
   double ulps;
   if (r.direct && std::isfinite(r.exact_high) && std::isfinite(result)) {
     // The unit of the exact value's binade; the difference from exact_high is exact.
@@ -77,8 +78,9 @@ Judgement Judge(const Reference& r, uint64_t result_bits) {
 }
 
 std::string FormatTallies(const Tallies& tallies) {
-  std::string text = "routine      cases  worst ulp: windows    linux   off by more than 1: windows linux"
-                     "   not the same bits\n";
+  std::string text =
+      "routine      cases  worst ulp: windows    linux   off by more than 1: windows linux"
+      "   not the same bits\n";
   char line[160];
   for (const auto& [routine, t] : tallies) {
     std::snprintf(line, sizeof line, "%-10s %7zu %19.3f %8.3f %29zu %5zu %19zu\n", routine.c_str(),

@@ -11,10 +11,10 @@
 #include <string>
 
 struct Reference {
-  std::string routine = "-";     // the platform routine called last; "-" for none
-  bool direct = false;           // the routine's value is the case's result
-  uint64_t nearest = 0;          // the result, routine correctly rounded
-  uint64_t low = 0, high = 0;    // the result, routine one unit below and above
+  std::string routine = "-";                 // the platform routine called last; "-" for none
+  bool direct = false;                       // the routine's value is the case's result
+  uint64_t nearest = 0;                      // the result, routine correctly rounded
+  uint64_t low = 0, high = 0;                // the result, routine one unit below and above
   double exact_high = 0.0, exact_low = 0.0;  // the routine's exact value, when direct
 };
 

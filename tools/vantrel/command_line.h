@@ -19,11 +19,11 @@ struct Options {
   bool hex = false;
   bool degrees = false;
   int digits = kDefaultSignificantDigits;  // of reals shown, or kFullDigits
-  bool constants = true;    // pi and e from the start; --no-presets turns them off
+  bool constants = true;                   // pi and e from the start; --no-presets turns them off
   bool keep_answer = true;  // ans replaced by every result; --no-presets turns it off
   bool help = false;
   bool version = false;
-  std::vector<Preset> presets;          // in command-line order
+  std::vector<Preset> presets;           // in command-line order
   std::vector<std::string> expressions;  // in command-line order
 };
 

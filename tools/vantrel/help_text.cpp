@@ -4,7 +4,8 @@ namespace vantrel::calculator {
 
 namespace {
 
-constexpr const char* kCommands = R"(Commands, alone on a line; help, quit and exit also without ':' if not set:
+constexpr const char* kCommands =
+    R"(Commands, alone on a line; help, quit and exit also without ':' if not set:
   :deg, :rad        trigonometric functions work in degrees, or in radians
   :hex, :dec        show whole numbers in hexadecimal as well, or not
   :digits N         show reals with at most N significant digits (1 to 17)
@@ -15,7 +16,8 @@ constexpr const char* kCommands = R"(Commands, alone on a line; help, quit and e
   :quit, :q, :exit  stop reading (as Ctrl-D does on an empty line at the prompt)
 )";
 
-constexpr const char* kLanguage = R"(Operators, loosest first; each groups from the left (2^3^2 is 64):
+constexpr const char* kLanguage =
+    R"(Operators, loosest first; each groups from the left (2^3^2 is 64):
   =                 assigns to the variable on its left: r=2
   + -               add, subtract
   * / % \           multiply, divide, remainder, integer division (7\2 is 3)

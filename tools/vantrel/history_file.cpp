@@ -117,8 +117,8 @@ bool ReadAt(int fd, off_t offset, std::size_t count, std::string& text) {
   text.resize(count);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = pread(fd, text.data() + done, count - done,
-                              offset + static_cast<off_t>(done));
+    const ssize_t got =
+        pread(fd, text.data() + done, count - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
@@ -427,8 +427,7 @@ void HistoryFile::Refuse(const std::string& reason) {
 
 void HistoryFile::SaveFailed(int error) {
   if (save_failed_) return;  // one note is enough; later lines still try
-  notes_ << "vantrel: cannot save the history in " << path_ << ": " << std::strerror(error)
-         << '\n';
+  notes_ << "vantrel: cannot save the history in " << path_ << ": " << std::strerror(error) << '\n';
   save_failed_ = true;
 }
 

@@ -1,7 +1,8 @@
 // The prompt's history file, read and written so that no path can turn it against its
 // user: never through a symbolic link, only a regular file, never a wait on a FIFO or an
 // endless read of a device, a new file of mode 0600 written beside the old one (unnamed
-// until complete where the file system allows) and renamed into place. What cannot be done is said in one line, and the prompt works on.
+// until complete where the file system allows) and renamed into place. What cannot be done is said
+// in one line, and the prompt works on.
 #pragma once
 
 #include <time.h>
@@ -42,8 +43,8 @@ class HistoryFile {
   std::ostream& notes_;
   bool kept_;
   bool save_failed_ = false;
-  bool links_unnamed_ = true;  // a save's copy can be made unnamed and linked later
-  bool swept_ = false;         // the earlier runs' temporary copies removed
+  bool links_unnamed_ = true;   // a save's copy can be made unnamed and linked later
+  bool swept_ = false;          // the earlier runs' temporary copies removed
   struct timespec started_ {};  // when the run began
 };
 

@@ -105,7 +105,7 @@ struct LineInput::Terminal {
     // Wide strings, which libedit keeps as they are (it would copy narrow ones for good).
     el_wset(editor, EL_ADDFN, L"vantrel-pass-over", L"Pass over the key", &PassOver);
     el_wset(editor, EL_BIND, L"^@", L"vantrel-pass-over", nullptr);
-    el_source(editor, nullptr);      // the user's ~/.editrc
+    el_source(editor, nullptr);  // the user's ~/.editrc
   }
 
   ~Terminal() {

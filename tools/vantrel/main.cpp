@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
   }
   if (options->help) return WriteAndExit(UsageText());
   if (options->version) {
-    return WriteAndExit("vantrel " VANTREL_VERSION "\nline editing: " +
-                        std::string(LineInput::kEditing) + '\n');
+    return WriteAndExit(
+        "vantrel " VANTREL_VERSION "\nline editing: " + std::string(LineInput::kEditing) + '\n');
   }
 
   Host host;

@@ -26,10 +26,9 @@ struct Decimal {
 Decimal ToDecimal(double r, int precision) {
   char text[48];  // the longest, "-1.2345678901234567e-308", has 24
   const auto written =
-      precision == 0
-          ? std::to_chars(text, text + sizeof text, r, std::chars_format::scientific)
-          : std::to_chars(text, text + sizeof text, r, std::chars_format::scientific,
-                          precision - 1);
+      precision == 0 ? std::to_chars(text, text + sizeof text, r, std::chars_format::scientific)
+                     : std::to_chars(text, text + sizeof text, r, std::chars_format::scientific,
+                                     precision - 1);
   const std::string_view scientific(text, static_cast<std::size_t>(written.ptr - text));
   const std::size_t e = scientific.find('e');
 

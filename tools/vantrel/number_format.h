@@ -18,7 +18,7 @@ constexpr int kDefaultSignificantDigits = 15;
 constexpr int kFullDigits = 0;
 
 struct NumberStyle {
-  bool hex = false;  // whole numbers also in hexadecimal
+  bool hex = false;                        // whole numbers also in hexadecimal
   int digits = kDefaultSignificantDigits;  // 1 to 17, or kFullDigits
 };
 

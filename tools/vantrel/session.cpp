@@ -34,8 +34,7 @@ std::string_view TrimBlanks(std::string_view text) {
 
 Session::Session(Host& host, NumberStyle style, bool keep_answer, std::ostream& out,
                  std::ostream& diagnostics)
-    : host_(host), style_(style), keep_answer_(keep_answer), out_(out),
-      diagnostics_(diagnostics) {}
+    : host_(host), style_(style), keep_answer_(keep_answer), out_(out), diagnostics_(diagnostics) {}
 
 bool Session::RunArgument(std::string_view text) {
   line_number_.reset();

@@ -102,8 +102,8 @@ struct Streams {
 // test runner ignores (a background job ignores SIGINT), unless SIGPIPE is to stay
 // ignored; the test process itself ignores SIGPIPE, since it writes to calculators that
 // may have stopped reading.
-pid_t Spawn(const std::vector<std::string>& arguments,
-            const std::vector<std::string>& environment, const Streams& streams) {
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const Streams& streams) {
   std::vector<std::string> command = CommandLine(arguments);
   std::vector<std::string> variables = Environment(environment);
   std::vector<char*> argv = Pointers(command);
@@ -126,8 +126,7 @@ pid_t Spawn(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_adddup2(&actions, streams.err, STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, streams.parent_end);
   pid_t child = -1;
-  const int spawned =
-      posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+  const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) throw std::runtime_error("cannot start " + command[0]);
@@ -206,8 +205,8 @@ Outcome RunCalculatorWritingTo(Output output, const std::vector<std::string>& ar
   return Run(arguments, input, {}, false, output);
 }
 
-Outcome RunCalculatorInterrupted(const std::vector<std::string>& arguments,
-                                 std::string_view input, std::string_view shown) {
+Outcome RunCalculatorInterrupted(const std::vector<std::string>& arguments, std::string_view input,
+                                 std::string_view shown) {
   int input_pipe[2];
   int output_pipe[2];
   if (pipe(input_pipe) != 0 || pipe2(output_pipe, O_CLOEXEC) != 0) {
@@ -260,8 +259,7 @@ TemporaryDirectory::~TemporaryDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-TerminalSession::TerminalSession(const std::string& home,
-                                 const std::vector<std::string>& arguments,
+TerminalSession::TerminalSession(const std::string& home, const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment) {
   std::vector<std::string> command = CommandLine(arguments);
   std::vector<std::string> overrides{"HOME=" + home, "TERM=xterm"};

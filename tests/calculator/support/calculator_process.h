@@ -19,8 +19,8 @@ struct Outcome {
 
 // Where the calculator's standard output goes, when not to a file that out reads back.
 enum class Output {
-  kFullDevice,  // /dev/full, where every write fails with ENOSPC
-  kClosedPipe,  // a pipe whose reader has gone, SIGPIPE at its default action
+  kFullDevice,                // /dev/full, where every write fails with ENOSPC
+  kClosedPipe,                // a pipe whose reader has gone, SIGPIPE at its default action
   kClosedPipeSigpipeIgnored,  // the same with SIGPIPE ignored, so that writes fail with EPIPE
 };
 
@@ -38,8 +38,8 @@ Outcome RunCalculatorWritingTo(Output output, const std::vector<std::string>& ar
 
 // Runs the calculator with input on a pipe that stays open, waits until its standard
 // output shows shown, so that it waits for the next line, and then sends it SIGINT.
-Outcome RunCalculatorInterrupted(const std::vector<std::string>& arguments,
-                                 std::string_view input, std::string_view shown);
+Outcome RunCalculatorInterrupted(const std::vector<std::string>& arguments, std::string_view input,
+                                 std::string_view shown);
 
 // An empty directory that lives as long as the object.
 class TemporaryDirectory {
