@@ -72,12 +72,12 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
   // reads and tests at once): reading MXCSR takes some fifteen cycles, which the reading of
   // the values now fills.
   const vantrel::ControlWords host = vantrel::ReadControlWords();
-  vantrel::RowReals row;
-  const bool read = vantrel::ReadRow(prepared, values, row);
+  bool degrees = false;
+  const bool in_place = vantrel::ReadsInPlace(prepared, values, degrees);
   vantrel::RecordHalves halves;
   if (host.AreDefault()) [[likely]] {
-    halves = read ? vantrel::RunReadRow(prepared, row, values)
-                  : vantrel::RunBoundRow(vantrel::ContextOf(lookup, assign), prepared, values);
+    halves = in_place ? vantrel::RunReadRow(prepared, values, degrees, values)
+                      : vantrel::RunRow(vantrel::ContextOf(lookup, assign), prepared, values);
   } else {
     const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
       return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
