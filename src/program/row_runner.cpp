@@ -95,24 +95,9 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
 
-}  // namespace
-
-// The steps' loop itself, with its frame of slots: the entry's one call after the values'
-// reading.
-VANTREL_OWN_JUMPS RecordHalves RunReadRow(const Program& program, const value_t* reals,
-                                          bool degrees, const value_t* values) {
-  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
-  static_assert(std::size(kHandlers) == kStepCodes);
-  double slots[kFrameSlots];  // deliberately left uninitialised: written before read
-  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
-                         program.names().index_of_record, reals, slots};
-  double accumulator = 0;
-  const Step* step = program.begin();
-  goto* kHandlers[uint8_t(step->code)];
-
-  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
-
-finished:
+// The run's result, once its steps are done.
+VANTREL_ALWAYS_INLINE RecordHalves ResultOf(const Program& program, const RowPlaces& places,
+                                            double accumulator, const value_t* values) {
   if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
   const uint32_t offset = program.result();
   const value_t* record = nullptr;
@@ -125,6 +110,26 @@ finished:
   return {record->kind, PayloadOf(*record)};  // a number, or a record of no name
 }
 
+}  // namespace
+
+// The steps' loop itself, with its frame of slots: the entry's one call after the values'
+// reading.
+VANTREL_OWN_JUMPS void RunReadRow(const Program& program, const value_t* reals, bool degrees,
+                                  const value_t* values, value_t* result) {
+  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
+  static_assert(std::size(kHandlers) == kStepCodes);
+  double slots[kFrameSlots];  // deliberately left uninitialised: written before read
+  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
+                         program.names().index_of_record, reals, slots};
+  double accumulator = 0;
+  const Step* step = program.begin();
+  goto* kHandlers[uint8_t(step->code)];
+
+  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
+
+finished:
+  WriteWords(result, ResultOf(program, places, accumulator, values));
+}
 #pragma GCC diagnostic pop
 
 #undef VANTREL_OPERAND
@@ -176,14 +181,27 @@ bool ReadRow(const Program& program, const value_t* values, value_t* reals, bool
   return names.final_name < 0 || !IsName(values[names.final_name]);
 }
 
+// A record written by RunReadRow as its two words, every byte kept.
+RecordHalves HalvesOf(const value_t& record) {
+  RecordHalves halves;
+  std::memcpy(&halves.head, &record, sizeof halves.head);
+  halves.payload = PayloadOf(record);
+  return halves;
+}
+
 }  // namespace
 
 RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values) {
   bool degrees = false;
-  if (ReadsInPlace(program, values, degrees)) return RunReadRow(program, values, degrees, values);
+  value_t result;
+  if (ReadsInPlace(program, values, degrees)) {
+    RunReadRow(program, values, degrees, values, &result);
+    return HalvesOf(result);
+  }
   value_t reals[kRowNames];
   if (!ReadRow(program, values, reals, degrees)) return RunBoundRow(host, program, values);
-  return RunReadRow(program, reals, degrees, values);
+  RunReadRow(program, reals, degrees, values, &result);
+  return HalvesOf(result);
 }
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "program/names.h"
 #include "program/program.h"
@@ -26,8 +27,17 @@ RecordHalves RunRow(const EvalContext& host, const Program& program, const value
 // the values read as).
 inline constexpr size_t kRowNames = 64;     // the names a copy of a row keeps
 inline constexpr size_t kFrameSlots = 256;  // the slots a run keeps in its frame
-RecordHalves RunReadRow(const Program& program, const value_t* reals, bool degrees,
-                        const value_t* values);
+void RunReadRow(const Program& program, const value_t* reals, bool degrees, const value_t* values,
+                value_t* result);
+
+// A record in the host's memory word by word: joined first, in a vector register, the two
+// words went through the stack and came back with one load that waited for both stores.
+inline void WriteWords(value_t* to, RecordHalves halves) {
+  uint64_t head = halves.head, payload = halves.payload;
+  __asm__("" : "+r"(head), "+r"(payload));  // two words in registers, not one record
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(reinterpret_cast<char*>(to) + sizeof head, &payload, sizeof payload);
+}
 
 inline bool ReadsInPlace(const Program& program, const value_t* values, bool& degrees) {
   const NameTable& names = program.names();
@@ -35,7 +45,8 @@ inline bool ReadsInPlace(const Program& program, const value_t* values, bool& de
   degrees = false;
   for (uint32_t i = 0; i < names.count; ++i) {
     const value_t& value = values[i];
-    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] continue;
+    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]]
+      continue;
     if (value.kind != VT_INT || int32_t(i) != names.degree) return false;
     degrees = value.ival != 0;  // the unit of "$deg" as an integer gives it
   }
