@@ -83,7 +83,11 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
   bool degrees = false;
   const bool in_place = vantrel::ReadsInPlace(prepared, values, degrees);
   if (host.AreDefault() && in_place) [[likely]] {
-    vantrel::RunReadRow(prepared, values, degrees, values, result);
+    if (prepared.names().result_without_steps) {
+      vantrel::WriteWords(result, vantrel::ResultWithoutSteps(prepared, values));
+    } else {
+      vantrel::RunReadRow(prepared, values, degrees, values, result);
+    }
   } else {
     RunRowOtherwise(host.AreDefault(), prepared, values, lookup, assign, result);
   }

@@ -140,6 +140,9 @@ NameTable* NameTable::Make(const Program& program) {
   }
   table->steps_in_row = table->steps_in_bulk && program.result_mode() != Mode::kRecordSlot &&
                         count <= kRowNames && program.real_slots() <= kFrameSlots;
+  table->result_without_steps =
+      program.begin()->code == StepCode::kEnd &&
+      (program.result_mode() == Mode::kConstant || program.result_mode() == Mode::kName);
   return table;
 }
 

@@ -30,6 +30,17 @@ inline constexpr size_t kFrameSlots = 256;  // the slots a run keeps in its fram
 void RunReadRow(const Program& program, const value_t* reals, bool degrees, const value_t* values,
                 value_t* result);
 
+// The result of a program whose names.result_without_steps holds, as RunReadRow gives it:
+// its failure, or the record of its result, which has no name.
+inline RecordHalves ResultWithoutSteps(const Program& program, const value_t* values) {
+  if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
+  const uint32_t at = program.result() / sizeof(value_t);
+  const value_t& record = program.result_mode() == Mode::kName
+                              ? values[program.names().index_of_record[at] - 1]
+                              : program.records()[at];
+  return {record.kind, PayloadOf(record)};
+}
+
 // A record in the host's memory word by word: joined first, in a vector register, the two
 // words went through the stack and came back with one load that waited for both stores.
 inline void WriteWords(value_t* to, RecordHalves halves) {
