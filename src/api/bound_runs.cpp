@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "api/callback_defaults.h"
+#include "base/attributes.h"
 #include "fpu/host_environment.h"
 #include "program/names.h"
 #include "program/bound_row.h"
@@ -32,15 +33,6 @@ size_t NameCount(const vantrel_program_t* program) {
   return program ? ProgramOf(program)->names().count : 0;
 }
 
-// A record in the host's memory word by word: joined first, in a vector register, the two
-// words went through the stack and came back with one load that waited for both stores.
-void WriteWords(vantrel_value_t* to, vantrel::RecordHalves halves) {
-  uint64_t head = halves.head, payload = halves.payload;
-  __asm__("" : "+r"(head), "+r"(payload));  // two words in registers, not one record
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(reinterpret_cast<char*>(to) + sizeof head, &payload, sizeof payload);
-}
-
 bool IsValid(const vantrel_column_t& column, size_t rows) {
   switch (column.kind) {
     case VANTREL_COLUMN_VALUE: return true;
@@ -48,6 +40,22 @@ bool IsValid(const vantrel_column_t& column, size_t rows) {
     case VANTREL_COLUMN_INTEGERS: return column.rows >= rows && (column.data || rows == 0);
     default: return false;
   }
+}
+
+// A row whose values are not all read in place, or a host in other modes: out of the
+// entry's way, so that the entry itself keeps no registers of its own.
+VANTREL_COLD void RunRowOtherwise(bool default_modes, const Program& prepared,
+                                  const vantrel_value_t* values, vantrel_lookup_t lookup,
+                                  vantrel_assign_t assign, vantrel_value_t* result) {
+  if (default_modes) {
+    vantrel::WriteWords(result,
+                        vantrel::RunRow(vantrel::ContextOf(lookup, assign), prepared, values));
+    return;
+  }
+  const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
+    return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
+  };
+  vantrel::WriteWords(result, vantrel::RunInDefaultModesScope(run, lookup, assign));
 }
 
 }  // namespace
@@ -68,23 +76,21 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
     return VANTREL_RUN_DONE;
   }
   const Program& prepared = *ProgramOf(program);
-  // The control words are read first and tested once the values are read (RunInDefaultModes
-  // reads and tests at once): reading MXCSR takes some fifteen cycles, which the reading of
-  // the values now fills.
+  // The control words are read first and tested once the values are checked
+  // (RunInDefaultModes reads and tests at once): reading MXCSR takes some fifteen cycles,
+  // which the check of the values now fills.
   const vantrel::ControlWords host = vantrel::ReadControlWords();
-  vantrel::RowReals row;
-  const bool read = vantrel::ReadRow(prepared, values, row);
-  vantrel::RecordHalves halves;
-  if (host.AreDefault()) [[likely]] {
-    halves = read ? vantrel::RunReadRow(prepared, row, values)
-                  : vantrel::RunBoundRow(vantrel::ContextOf(lookup, assign), prepared, values);
+  bool degrees = false;
+  const bool in_place = vantrel::ReadsInPlace(prepared, values, degrees);
+  if (host.AreDefault() && in_place) [[likely]] {
+    if (prepared.names().result_without_steps) {
+      vantrel::WriteWords(result, vantrel::ResultWithoutSteps(prepared, values));
+    } else {
+      vantrel::RunReadRow(prepared, values, degrees, values, result);
+    }
   } else {
-    const auto run = [&prepared, values](vantrel_lookup_t l, vantrel_assign_t a) {
-      return vantrel::RunRow(vantrel::ContextOf(l, a), prepared, values);
-    };
-    halves = vantrel::RunInDefaultModesScope(run, lookup, assign);
+    RunRowOtherwise(host.AreDefault(), prepared, values, lookup, assign, result);
   }
-  WriteWords(result, halves);
   return VANTREL_RUN_DONE;
 }
 

@@ -170,17 +170,29 @@ template bool ApplyUnary<Path::kProgram>(const EvalContext&, Op, const value_t&,
 template double AngleFunction<Path::kProgram>(const EvalContext&, Op, double);
 template double PlainFunction<Path::kProgram>(Op, double);
 
+namespace {
+
+// An angle function of one real in the unit "$deg" was answered with.
+VANTREL_ALWAYS_INLINE double AngleInUnit(Op op, const FunctionInfo& info, bool degrees, double x) {
+  if (info.angle == Angle::kArgument) {
+    return Trigonometric(op, degrees ? DegreesToRadians(x) : x, info.routine);
+  }
+  const double radians = InverseTrigonometric(op, x, info.routine);
+  return degrees ? RadiansToDegrees(radians) : radians;
+}
+
+}  // namespace
+
+double AngleFunctionInUnit(Op op, bool degrees, double x) {
+  return AngleInUnit(op, FunctionInfoOf(op), degrees, x);
+}
+
 void FunctionOverRows(Op op, bool degrees, const double* x, double* out, size_t n) {
   const FunctionInfo& info = FunctionInfoOf(op);
   if (info.angle == Angle::kArgument) {
-    for (size_t i = 0; i < n; ++i) {
-      out[i] = Trigonometric(op, degrees ? DegreesToRadians(x[i]) : x[i], info.routine);
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = AngleInUnit(op, info, degrees, x[i]);
   } else if (info.angle == Angle::kResult) {
-    for (size_t i = 0; i < n; ++i) {
-      const double radians = InverseTrigonometric(op, x[i], info.routine);
-      out[i] = degrees ? RadiansToDegrees(radians) : radians;
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = AngleInUnit(op, info, degrees, x[i]);
   } else {
     // One instance of the switch for each op, each a loop of its own.
     switch (op) {

@@ -32,4 +32,8 @@ double PlainFunction(Op op, double x);
 // with the same messages, for a run over the rows of a table.
 void FunctionOverRows(Op op, bool degrees, const double* x, double* out, size_t n);
 
+// sin, cos, tan or an inverse of x, "$deg" answered with degrees or not: FunctionOverRows
+// for one real, without the loop.
+double AngleFunctionInUnit(Op op, bool degrees, double x);
+
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "program/row_runner.h"
 #include "value/operation.h"
 #include "value/record.h"
 
@@ -137,6 +138,11 @@ NameTable* NameTable::Make(const Program& program) {
       table->steps_may_report = true;
     }
   }
+  table->steps_in_row = table->steps_in_bulk && program.result_mode() != Mode::kRecordSlot &&
+                        count <= kRowNames && program.real_slots() <= kFrameSlots;
+  table->result_without_steps =
+      program.begin()->code == StepCode::kEnd &&
+      (program.result_mode() == Mode::kConstant || program.result_mode() == Mode::kName);
   return table;
 }
 

@@ -26,7 +26,7 @@ namespace {
 struct RowPlaces {
   const char* records;
   const uint32_t* index_of_record;
-  const double* names;  // each name's value as a real
+  const value_t* names;  // each name's value as a real, in its rval
   double* slots;
 };
 
@@ -35,7 +35,7 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
   if constexpr (mode == Mode::kConstant) {
     return reinterpret_cast<const value_t*>(places.records + offset)->rval;
   } else if constexpr (mode == Mode::kName) {
-    return places.names[places.index_of_record[offset / sizeof(value_t)] - 1];
+    return places.names[places.index_of_record[offset / sizeof(value_t)] - 1].rval;
   } else if constexpr (mode == Mode::kReal) {
     return places.slots[offset / sizeof(double)];
   } else {
@@ -95,32 +95,9 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the address of a label, a GNU extension
 
-// An angle function in the unit "$deg" was answered with, for all of the run.
-double AngleFunctionInUnit(Op op, bool degrees, double x) {
-  double result;
-  FunctionOverRows(op, degrees, &x, &result, 1);
-  return result;
-}
-
-}  // namespace
-
-// The steps' loop itself, with its frame of slots: the entry's one call after the values'
-// reading.
-VANTREL_OWN_JUMPS RecordHalves RunReadRow(const Program& program, const RowReals& row,
-                                          const value_t* values) {
-  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
-  static_assert(std::size(kHandlers) == kStepCodes);
-  double slots[kFrameSlots];  // deliberately left uninitialised: written before read
-  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
-                         program.names().index_of_record, row.reals, slots};
-  const bool degrees = row.degrees;
-  double accumulator = 0;
-  const Step* step = program.begin();
-  goto* kHandlers[uint8_t(step->code)];
-
-  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
-
-finished:
+// The run's result, once its steps are done.
+VANTREL_ALWAYS_INLINE RecordHalves ResultOf(const Program& program, const RowPlaces& places,
+                                            double accumulator, const value_t* values) {
   if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
   const uint32_t offset = program.result();
   const value_t* record = nullptr;
@@ -133,6 +110,26 @@ finished:
   return {record->kind, PayloadOf(*record)};  // a number, or a record of no name
 }
 
+}  // namespace
+
+// The steps' loop itself, with its frame of slots: the entry's one call after the values'
+// reading.
+VANTREL_OWN_JUMPS void RunReadRow(const Program& program, const value_t* reals, bool degrees,
+                                  const value_t* values, value_t* result) {
+  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
+  static_assert(std::size(kHandlers) == kStepCodes);
+  double slots[kFrameSlots];  // deliberately left uninitialised: written before read
+  const RowPlaces places{reinterpret_cast<const char*>(program.records()),
+                         program.names().index_of_record, reals, slots};
+  double accumulator = 0;
+  const Step* step = program.begin();
+  goto* kHandlers[uint8_t(step->code)];
+
+  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
+
+finished:
+  WriteWords(result, ResultOf(program, places, accumulator, values));
+}
 #pragma GCC diagnostic pop
 
 #undef VANTREL_OPERAND
@@ -160,21 +157,23 @@ finished:
 #undef VANTREL_ADDRESSES
 #undef VANTREL_NEXT
 
-bool ReadRowFrom(const Program& program, const value_t* values, RowReals& row, uint32_t first) {
+namespace {
+
+// Each value as the real a step reads, into reals[i].rval; false where a value needs
+// RunBoundRow.
+bool ReadRow(const Program& program, const value_t* values, value_t* reals, bool& degrees) {
   const NameTable& names = program.names();
-  for (uint32_t i = first; i < names.count; ++i) {
+  if (!names.steps_in_row) return false;
+  degrees = false;
+  for (uint32_t i = 0; i < names.count; ++i) {
     const value_t& value = values[i];
-    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] {
-      row.reals[i] = value.rval;
-      continue;
-    }
     if (int32_t(i) == names.degree) {
       int32_t unit = 0;
       if (InterpretAsInteger(value.kind, PayloadOf(value), unit) == Meaning::kName) return false;
-      row.degrees = unit != 0;
+      degrees = unit != 0;
     } else {
-      row.reals[i] = 0;  // what a value of no number reads as
-      if (InterpretAsReal(value.kind, PayloadOf(value), row.reals[i]) == Meaning::kName) {
+      reals[i].rval = 0;  // what a value of no number reads as
+      if (InterpretAsReal(value.kind, PayloadOf(value), reals[i].rval) == Meaning::kName) {
         return false;
       }
     }
@@ -182,10 +181,27 @@ bool ReadRowFrom(const Program& program, const value_t* values, RowReals& row, u
   return names.final_name < 0 || !IsName(values[names.final_name]);
 }
 
+// A record written by RunReadRow as its two words, every byte kept.
+RecordHalves HalvesOf(const value_t& record) {
+  RecordHalves halves;
+  std::memcpy(&halves.head, &record, sizeof halves.head);
+  halves.payload = PayloadOf(record);
+  return halves;
+}
+
+}  // namespace
+
 RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values) {
-  RowReals row;
-  if (!ReadRow(program, values, row)) return RunBoundRow(host, program, values);
-  return RunReadRow(program, row, values);
+  bool degrees = false;
+  value_t result;
+  if (ReadsInPlace(program, values, degrees)) {
+    RunReadRow(program, values, degrees, values, &result);
+    return HalvesOf(result);
+  }
+  value_t reals[kRowNames];
+  if (!ReadRow(program, values, reals, degrees)) return RunBoundRow(host, program, values);
+  RunReadRow(program, reals, degrees, values, &result);
+  return HalvesOf(result);
 }
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "program/names.h"
 #include "program/program.h"
@@ -17,37 +18,48 @@ namespace vantrel {
 // values holds a record for each of program.names(), in their order.
 RecordHalves RunRow(const EvalContext& host, const Program& program, const value_t* values);
 
-// RunRow in two parts, for an entry that reads the host's modes first and tests them only
-// once the values are read, so that the slow read of the control words overlaps with this
-// work, which computes nothing. ReadRow reads each value as the real a step reads (false
-// where the program or a value needs RunBoundRow); RunReadRow runs the steps.
-// ReadRow is inline up to the first value that is not a real (or "$deg"), where
-// ReadRowFrom goes on.
-inline constexpr size_t kRowNames = 64;     // the names a row read so keeps
+// RunRow's quick way, for an entry that reads the host's modes first and tests them only
+// once the values are checked, so that the slow read of the control words overlaps with
+// this work, which computes nothing. ReadsInPlace tells whether the steps may read each
+// value where it lies: the program's steps compute reals of reals, each name's value is a
+// real and "$deg"'s an integer (degrees set to its unit). RunReadRow then runs the steps,
+// reading each name's real as reals[i].rval (values itself, or RunRow's copy of the reals
+// the values read as).
+inline constexpr size_t kRowNames = 64;     // the names a copy of a row keeps
 inline constexpr size_t kFrameSlots = 256;  // the slots a run keeps in its frame
-struct RowReals {
-  double reals[kRowNames];
-  bool degrees;  // "$deg" answered with degree mode
-};
-bool ReadRowFrom(const Program& program, const value_t* values, RowReals& row, uint32_t first);
-RecordHalves RunReadRow(const Program& program, const RowReals& row, const value_t* values);
+void RunReadRow(const Program& program, const value_t* reals, bool degrees, const value_t* values,
+                value_t* result);
 
-inline bool ReadRow(const Program& program, const value_t* values, RowReals& row) {
+// The result of a program whose names.result_without_steps holds, as RunReadRow gives it:
+// its failure, or the record of its result, which has no name.
+inline RecordHalves ResultWithoutSteps(const Program& program, const value_t* values) {
+  if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
+  const uint32_t at = program.result() / sizeof(value_t);
+  const value_t& record = program.result_mode() == Mode::kName
+                              ? values[program.names().index_of_record[at] - 1]
+                              : program.records()[at];
+  return {record.kind, PayloadOf(record)};
+}
+
+// A record in the host's memory word by word: joined first, in a vector register, the two
+// words went through the stack and came back with one load that waited for both stores.
+inline void WriteWords(value_t* to, RecordHalves halves) {
+  uint64_t head = halves.head, payload = halves.payload;
+  __asm__("" : "+r"(head), "+r"(payload));  // two words in registers, not one record
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(reinterpret_cast<char*>(to) + sizeof head, &payload, sizeof payload);
+}
+
+inline bool ReadsInPlace(const Program& program, const value_t* values, bool& degrees) {
   const NameTable& names = program.names();
-  if (!names.steps_in_bulk || names.count > kRowNames || program.real_slots() > kFrameSlots ||
-      program.result_mode() == Mode::kRecordSlot) {
-    return false;
-  }
-  row.degrees = false;
+  if (!names.steps_in_row) return false;
+  degrees = false;
   for (uint32_t i = 0; i < names.count; ++i) {
     const value_t& value = values[i];
-    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]] {
-      row.reals[i] = value.rval;
-    } else if (value.kind == VT_INT && int32_t(i) == names.degree) {
-      row.degrees = value.ival != 0;  // the unit of "$deg" as an integer gives it
-    } else {
-      return ReadRowFrom(program, values, row, i);
-    }
+    if (value.kind == VT_REAL && int32_t(i) != names.degree) [[likely]]
+      continue;
+    if (value.kind != VT_INT || int32_t(i) != names.degree) return false;
+    degrees = value.ival != 0;  // the unit of "$deg" as an integer gives it
   }
   return names.final_name < 0 || !IsName(values[names.final_name]);
 }
