@@ -84,11 +84,6 @@ VANTREL_ALWAYS_INLINE double RealAt(const RowPlaces& places, double accumulator,
 
 #define VANTREL_HANDLER(name, index, left_mode, right_mode) \
   name##_##index : VANTREL_ROW_##name(left_mode, right_mode)
-#define VANTREL_HANDLERS(name, first, coded, meaning) \
-  VANTREL_EACH_CODE_##coded(VANTREL_HANDLER, name)
-#define VANTREL_ADDRESS(name, index, left_mode, right_mode) &&name##_##index,
-#define VANTREL_ADDRESSES(name, first, coded, meaning) \
-  VANTREL_EACH_CODE_##coded(VANTREL_ADDRESS, name)
 // Each handler jumps to the next step's itself, as the runner's do.
 #define VANTREL_NEXT() goto* kHandlers[uint8_t((++step)->code)]
 
@@ -116,7 +111,7 @@ VANTREL_ALWAYS_INLINE RecordHalves ResultOf(const Program& program, const RowPla
 // reading.
 VANTREL_OWN_JUMPS void RunReadRow(const Program& program, const value_t* reals, bool degrees,
                                   const value_t* values, value_t* result) {
-  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
+  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_STEP_ADDRESSES)};
   static_assert(std::size(kHandlers) == kStepCodes);
   double slots[kFrameSlots];  // deliberately left uninitialised: written before read
   const RowPlaces places{reinterpret_cast<const char*>(program.records()),
@@ -125,7 +120,7 @@ VANTREL_OWN_JUMPS void RunReadRow(const Program& program, const value_t* reals, 
   const Step* step = program.begin();
   goto* kHandlers[uint8_t(step->code)];
 
-  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
+  VANTREL_STEP_FAMILIES(VANTREL_STEP_HANDLERS)
 
 finished:
   WriteWords(result, ResultOf(program, places, accumulator, values));
@@ -152,9 +147,6 @@ finished:
 #undef VANTREL_ROW_FoldedAngle
 #undef VANTREL_ROW_End
 #undef VANTREL_HANDLER
-#undef VANTREL_HANDLERS
-#undef VANTREL_ADDRESS
-#undef VANTREL_ADDRESSES
 #undef VANTREL_NEXT
 
 namespace {

@@ -170,11 +170,6 @@ VANTREL_OUT_OF_LINE double FoldedAngleStep(const EvalContext& context, const Ste
 // A handler is labelled <name>_<index>, the index counted from its family's first code.
 #define VANTREL_HANDLER(name, index, left_mode, right_mode) \
   name##_##index : VANTREL_RUN_##name(left_mode, right_mode)
-#define VANTREL_HANDLERS(name, first, coded, meaning) \
-  VANTREL_EACH_CODE_##coded(VANTREL_HANDLER, name)
-#define VANTREL_ADDRESS(name, index, left_mode, right_mode) &&name##_##index,
-#define VANTREL_ADDRESSES(name, first, coded, meaning) \
-  VANTREL_EACH_CODE_##coded(VANTREL_ADDRESS, name)
 #define VANTREL_CODE(name, index, left_mode, right_mode) \
   CodeOf(StepCode::k##name, Mode(left_mode), Mode(right_mode)),
 #define VANTREL_CODES(name, first, coded, meaning) VANTREL_EACH_CODE_##coded(VANTREL_CODE, name)
@@ -202,7 +197,7 @@ static_assert(EachCodeAtItsPlace(), "the handlers' table is not in the order of 
 VANTREL_OWN_JUMPS RecordHalves RunSteps(const EvalContext& context, const Program& program,
                                         const char* records, char* reals, char* record_slots) {
   const Places places{records, reals, record_slots};
-  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_ADDRESSES)};
+  static constexpr void* kHandlers[] = {VANTREL_STEP_FAMILIES(VANTREL_STEP_ADDRESSES)};
   static_assert(std::size(kHandlers) == kStepCodes);
   double accumulator = 0;
   const Step* step = program.begin();
@@ -215,7 +210,7 @@ VANTREL_OWN_JUMPS RecordHalves RunSteps(const EvalContext& context, const Progra
   };
   goto* kHandlers[uint8_t(step->code)];
 
-  VANTREL_STEP_FAMILIES(VANTREL_HANDLERS)
+  VANTREL_STEP_FAMILIES(VANTREL_STEP_HANDLERS)
 
 finished:
   // As Eval ends: a name resolved, and kind and payload of the result, read where they lie
@@ -255,9 +250,6 @@ finished:
 #undef VANTREL_RUN_FoldedAngle
 #undef VANTREL_RUN_End
 #undef VANTREL_HANDLER
-#undef VANTREL_HANDLERS
-#undef VANTREL_ADDRESS
-#undef VANTREL_ADDRESSES
 #undef VANTREL_CODE
 #undef VANTREL_CODES
 #undef VANTREL_NEXT

@@ -165,6 +165,16 @@ constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
   EACH(name, 12, 3, 0) EACH(name, 13, 3, 1) EACH(name, 14, 3, 2) EACH(name, 15, 3, 3)
 // clang-format on
 
+// A run's handlers and their table, made from the list: the runner defines
+// VANTREL_HANDLER(name, index, left mode, right mode) as the label name_index and the
+// handler's body; VANTREL_STEP_HANDLERS lays out every handler, VANTREL_STEP_ADDRESSES
+// their addresses in code order.
+#define VANTREL_STEP_HANDLERS(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_HANDLER, name)
+#define VANTREL_STEP_ADDRESS(name, index, left_mode, right_mode) &&name##_##index,
+#define VANTREL_STEP_ADDRESSES(name, first, coded, meaning) \
+  VANTREL_EACH_CODE_##coded(VANTREL_STEP_ADDRESS, name)
+
 // The families of reals of a real or two as every run of steps computes them, given
 // OPERAND(mode, field), which reads an operand of the step, and PUT(real), which keeps the
 // result: + - * / as Arithmetic in eval/operators.cpp (left converted before right, by
