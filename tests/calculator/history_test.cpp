@@ -250,6 +250,7 @@ TEST_F(History, WholeCopyNewerThanTheHistoryGivesItsLines) {
        std::string(kCookie) + "1+1\n6*7\n"},
       {"cut in a line", std::string(kCookie) + "1+1\n2+", 7200,
        std::string(kCookie) + "1+1\n6*7\n"},
+      {"cut at a line's end", std::string(kCookie), 7200, std::string(kCookie) + "1+1\n6*7\n"},
       {"no history in it", "1+1\n2+2\n", 7200, std::string(kCookie) + "1+1\n6*7\n"},
       {"no history file", std::string(kCookie) + "3+3\n", -1, std::string(kCookie) + "3+3\n6*7\n"},
   };

@@ -251,7 +251,7 @@ void RemoveStaleTemporaries(const std::string& path, const struct timespec& sinc
 }
 
 // The lines of the newest stale temporary copy of path, when it is newer than the
-// history (modified) and whole (the first line, every line ended, within the cap): what
+// history (modified) and looks whole (the first line, every line ended, within the cap): what
 // the save that ended before renaming it would have left, the lines of the history and
 // the ones it added. Nothing otherwise.
 using Lines = std::vector<std::string>;
@@ -342,8 +342,7 @@ std::vector<std::string> HistoryFile::Load() {
     }
     return {};
   }
-  if (auto copy = UnsavedCopy(path_, started_, status.st_mtim)) return *std::move(copy);
-  if (status.st_size == 0) return {};
+  if (status.st_size == 0) return UnsavedCopy(path_, started_, status.st_mtim).value_or(Lines{});
 
   std::string head;
   if (!ReadAt(file.get(), 0, kCookie.size() + 1, head)) {
@@ -368,7 +367,14 @@ std::vector<std::string> HistoryFile::Load() {
     notes_ << "vantrel: the history in " << path_ << " is larger than " << (kMaxBytes >> 20)
            << " MiB: its older lines are dropped\n";
   }
-  return DecodeLines(text);
+  Lines lines = DecodeLines(text);
+  // A copy that its save left cut short at a line's end still looks whole, but holds fewer
+  // lines than the history it was made from: only one with at least as many is taken.
+  if (auto copy = UnsavedCopy(path_, started_, status.st_mtim);
+      copy && copy->size() >= lines.size()) {
+    return *std::move(copy);
+  }
+  return lines;
 }
 
 void HistoryFile::Save(const std::vector<std::string>& lines) {
