@@ -137,6 +137,13 @@ struct Observed {
 std::string Hex(const value_t& v) { return HexOf(v); }
 
 ::testing::AssertionResult Same(const Observed& got, const Observed& expected) {
+  if (got.results.size() != expected.results.size() ||
+      got.assignments.size() != expected.assignments.size()) {
+    return ::testing::AssertionFailure()
+           << got.results.size() << " results and " << got.assignments.size()
+           << " assignments, Eval " << expected.results.size() << " and "
+           << expected.assignments.size();
+  }
   for (size_t r = 0; r < expected.results.size(); ++r) {
     if (std::memcmp(&got.results[r], &expected.results[r], sizeof(value_t)) != 0) {
       return ::testing::AssertionFailure()
@@ -150,8 +157,9 @@ std::string Hex(const value_t& v) { return HexOf(v); }
     return ::testing::AssertionFailure() << "calls " << a << "Eval's " << b;
   }
   for (size_t i = 0; i < expected.assignments.size(); ++i) {
-    if (std::memcmp(&got.assignments[i].value, &expected.assignments[i].value, sizeof(value_t)) !=
-        0) {
+    if (got.assignments[i].name != expected.assignments[i].name ||
+        std::memcmp(&got.assignments[i].value, &expected.assignments[i].value, sizeof(value_t)) !=
+            0) {
       return ::testing::AssertionFailure() << "assignment " << i;
     }
   }

@@ -1,6 +1,6 @@
 // One program run over tables by 16 threads at once, each with its own columns and host:
-// every thread's results, callback calls and messages are what its own rows give one by
-// one. Built with ThreadSanitizer by scripts/tsan.sh, which then fails on any data race.
+// every thread's results are what its own rows give one by one. Built with ThreadSanitizer by
+// scripts/tsan.sh, which then fails on any data race.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -80,9 +80,10 @@ TEST(ConcurrentTable, EveryThreadRunsOneProgramOverItsOwnRows) {
       std::vector<value_t> results(kRows);
       for (int round = 0; round < kRounds; ++round) {
         for (size_t p = 0; p < programs.size(); ++p) {
-          vantrel_run_table(programs[p], columns[p].data(), columns[p].size(), results.data(),
-                            kRows, nullptr, nullptr);
-          if (std::memcmp(results.data(), expected[p].data(), kRows * sizeof(value_t)) != 0) {
+          const int status = vantrel_run_table(programs[p], columns[p].data(), columns[p].size(),
+                                               results.data(), kRows, nullptr, nullptr);
+          if (status != VANTREL_RUN_DONE ||
+              std::memcmp(results.data(), expected[p].data(), kRows * sizeof(value_t)) != 0) {
             ++failures;
           }
         }

@@ -132,11 +132,13 @@ TEST(TableOutOfMemory, EveryAllocationOfARunMayFail) {
     failed += reached;
     for (size_t n = 1; n <= reached; ++n) {
       const long live = LiveAllocations();
+      calls = 0;
       {
         const AllocationFailureScope failing(n);
         vantrel_run_table(program, table.columns.data(), table.columns.size(), results.data(),
                           kRows, Lookup, Assign);
       }
+      EXPECT_EQ(calls, 0u);
       EXPECT_EQ(LiveAllocations(), live);
       for (const value_t& result : results) {
         ASSERT_TRUE(result.kind == VT_KIND_ERROR && result.code == '&' &&
