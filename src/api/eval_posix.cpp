@@ -4,24 +4,12 @@
 #include "api/pipeline.h"
 #include "base/attributes.h"
 #include "fpu/exception_flags.h"
-#include "fpu/host_environment.h"
 #include "vantrel.h"
-
-namespace {
-
-value_t RunPipelineInDefaultModes(const char* expression, lookup_t lookup, assign_t assign) {
-  const auto run = [expression](lookup_t l, assign_t a) {
-    return vantrel::RunPipeline(expression, l, a);
-  };
-  return vantrel::RunInDefaultModes(run, lookup, assign);
-}
-
-}  // namespace
 
 // On x86-64 the record comes back in registers, so there is no host record whose
 // reserved bytes could be kept; they come back as zero.
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
-  return RunPipelineInDefaultModes(expression, lookup, assign);
+  return vantrel::RunPipelineInDefaultModes(expression, lookup, assign);
 }
 
 namespace {
@@ -49,7 +37,7 @@ VANTREL_AT_LOAD void BindTheRuntimesImports() {
   *p++ = '1';
   for (size_t i = 0; i < kTerms - 1; ++i, p += 2) std::memcpy(p, "+1", 2);
   *p = '\0';
-  RunPipelineInDefaultModes(text, nullptr, nullptr);
+  vantrel::RunPipelineInDefaultModes(text, nullptr, nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // the address of its 16-byte record first, Eval fills all of it (the reserved bytes zero,
 // as on Linux) and returns that address.
 #include "api/pipeline.h"
-#include "fpu/host_environment.h"
 #include "vantrel.h"
 
 #if !defined(__x86_64__)
@@ -10,8 +9,5 @@
 #endif
 
 extern "C" VANTREL_API value_t Eval(const char* expression, lookup_t lookup, assign_t assign) {
-  const auto run = [expression](lookup_t l, assign_t a) {
-    return vantrel::RunPipeline(expression, l, a);
-  };
-  return vantrel::RunInDefaultModes(run, lookup, assign);
+  return vantrel::RunPipelineInDefaultModes(expression, lookup, assign);
 }

@@ -2,6 +2,7 @@
 // list to value, a final name resolved.
 #pragma once
 
+#include "fpu/host_environment.h"
 #include "vantrel.h"
 
 namespace vantrel {
@@ -15,5 +16,12 @@ value_t RunPipeline(const char* expression, lookup_t lookup, assign_t assign);
 // *result, leaving its reserved bytes as they were. An exception thrown by a callback
 // passes through, with nothing written and nothing leaked.
 void RunPipelineInto(value_t* result, const char* expression, lookup_t lookup, assign_t assign);
+
+// RunPipeline in the default floating-point modes, the host's back around its callbacks
+// and at the end: the whole of an Eval that returns its record.
+inline value_t RunPipelineInDefaultModes(const char* expression, lookup_t lookup, assign_t assign) {
+  const auto run = [expression](lookup_t l, assign_t a) { return RunPipeline(expression, l, a); };
+  return RunInDefaultModes(run, lookup, assign);
+}
 
 }  // namespace vantrel

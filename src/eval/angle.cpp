@@ -8,6 +8,7 @@
 
 namespace vantrel {
 
+// Both products in this order, each rounded to 64 bits, and the result rounded once more.
 #if LDBL_MANT_DIG == 64
 
 double ExtendedProducts(double x, double a, long double b, Extended) {
@@ -27,7 +28,6 @@ double ExtendedProducts(double x, double a, long double, Extended b) {
 
 #endif
 
-// Both products in this order, each rounded to 64 bits, and the result rounded once more.
 double AngleInRadians(const EvalContext& context, double x) {
   if (!DegreeMode(context)) return x;
   return DegreesToRadians(x);

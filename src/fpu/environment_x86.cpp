@@ -10,6 +10,7 @@ namespace {
 
 using namespace fpu_bits;
 using namespace exception_flag;
+// Both units' flags, bits 0 to 5 of MXCSR and of the x87 status word, as a word.
 constexpr uint32_t kFlagBits = kAll;
 // The x87 status word's flags with the stack fault and both error summaries (7 and 15).
 constexpr uint16_t kX87FlagsAndSummary = 0x80FF;
@@ -22,7 +23,7 @@ uint16_t DefaultX87Control(uint16_t host) { return uint16_t((host & ~kX87Modes) 
 // operation dropped, and its error summary (bits 7 and 15) as the flags left and the
 // host's masks make it.
 uint32_t StatusWithout(uint32_t status, uint32_t dropped, uint16_t host_control) {
-  constexpr uint32_t kStackFault = 0x0040, kInvalid = 0x0001, kErrorSummary = 0x8080;
+  constexpr uint32_t kStackFault = 0x0040, kErrorSummary = 0x8080;
   status &= ~(dropped | kErrorSummary | (dropped & kInvalid ? kStackFault : 0));
   if (status & ~uint32_t{host_control} & kX87Masks) status |= kErrorSummary;
   return status;

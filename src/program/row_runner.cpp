@@ -7,7 +7,6 @@
 #include "program/row_runner.h"
 
 #include <cstring>
-#include <functional>
 #include <iterator>
 
 #include "base/attributes.h"
