@@ -528,9 +528,11 @@ TEST(BoundErrors, AWrongCountOrAShortColumnWritesNothing) {
 
 // --- Modes, size ------------------------------------------------------------------------
 
-// In any mode of the host the table computes in the default modes and leaves the host's.
+// In any mode of the host the table and each row compute in the default modes and leave
+// the host's; so does a program that computes nothing (a number, a name, a folded result).
 TEST(BoundModes, AnyHostModeGivesTheDefaultModesResultsAndIsRestored) {
-  const char* const texts[] = {"a/3+b*0.1", "sin(a)+sqrt(b)", "a^0.5*exp(b)", "1e-310*a+b/7"};
+  const char* const texts[] = {
+      "a/3+b*0.1", "sin(a)+sqrt(b)", "a^0.5*exp(b)", "1e-310*a+b/7", "1+2", "a", "1/3", "sin(30)"};
   for (const char* text : texts) {
     vantrel_program_t* program = nullptr;
     vantrel_prepare(text, &program);
@@ -558,6 +560,18 @@ TEST(BoundModes, AnyHostModeGivesTheDefaultModesResultsAndIsRestored) {
       EXPECT_TRUE(HostHasItsModesBack(after, modes)) << modes.name << ": " << after;
       EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(value_t)), 0)
           << text << " in " << modes.name;
+
+      for (size_t r = 0; r < a.size(); ++r) {
+        std::vector<value_t> row;
+        for (size_t i = 0; i < count; ++i) row.push_back(Real(i % 2 ? b[r] : a[r]));
+        SetFloatState(modes);
+        vantrel_run_row(program, row.data(), count, nullptr, nullptr, &got[r]);
+        const FloatState after_row = ReadFloatState();
+        SetFloatState(kDefaultModes);
+        EXPECT_TRUE(HostHasItsModesBack(after_row, modes)) << modes.name << ": " << after_row;
+      }
+      EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(value_t)), 0)
+          << text << " row by row in " << modes.name;
     }
     vantrel_release(program);
   }

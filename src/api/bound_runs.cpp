@@ -76,6 +76,11 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
     return VANTREL_RUN_DONE;
   }
   const Program& prepared = *ProgramOf(program);
+  if (vantrel::GivesResultAtOnce(prepared, values)) {
+    // Nothing is computed, so the host's modes need no test.
+    vantrel::WriteWords(result, vantrel::ResultWithoutSteps(prepared, values));
+    return VANTREL_RUN_DONE;
+  }
   // The control words are read first and tested once the values are checked
   // (RunInDefaultModes reads and tests at once): reading MXCSR takes some fifteen cycles,
   // which the check of the values now fills.
@@ -83,11 +88,7 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
   bool degrees = false;
   const bool in_place = vantrel::ReadsInPlace(prepared, values, degrees);
   if (host.AreDefault() && in_place) [[likely]] {
-    if (prepared.names().result_without_steps) {
-      vantrel::WriteWords(result, vantrel::ResultWithoutSteps(prepared, values));
-    } else {
-      vantrel::RunReadRow(prepared, values, degrees, values, result);
-    }
+    vantrel::RunReadRow(prepared, values, degrees, values, result);
   } else {
     RunRowOtherwise(host.AreDefault(), prepared, values, lookup, assign, result);
   }

@@ -41,6 +41,14 @@ inline RecordHalves ResultWithoutSteps(const Program& program, const value_t* va
   return {record.kind, PayloadOf(record)};
 }
 
+// Whether program is no step but its end and gives its result from values at once (as
+// ResultWithoutSteps): every such result but a name's value that is itself a name, which
+// RunBoundRow follows. Such a program computes nothing, so the host's modes do not matter.
+inline bool GivesResultAtOnce(const Program& program, const value_t* values) {
+  const NameTable& names = program.names();
+  return names.result_without_steps && (names.final_name < 0 || !IsName(values[names.final_name]));
+}
+
 // A record in the host's memory word by word: joined first, in a vector register, the two
 // words went through the stack and came back with one load that waited for both stores.
 inline void WriteWords(value_t* to, RecordHalves halves) {
