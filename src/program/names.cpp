@@ -26,39 +26,50 @@ void ForEachAsk(const Program& program, Visit visit) {
     if (mode == Mode::kName) visit(uint32_t(offset / sizeof(value_t)));
   };
   for (const Step* step = program.begin(); step != program.end(); ++step) {
-    const auto code = uint8_t(step->code);
-    const bool angle = step->op >= Op::kSqrt && IsUnary(step->op) &&
-                       FunctionInfoOf(step->op).angle != Angle::kNone;
-    if (code < uint8_t(StepCode::kNegate)) {  // the arithmetic steps and the power
-      const bool right_first = step->code >= StepCode::kPower;
-      if (right_first) name(step->right_mode, step->right);
-      name(step->left_mode, step->left);
-      if (!right_first) name(step->right_mode, step->right);
-    } else if (code < uint8_t(StepCode::kWholePower)) {  // the minus, the functions of a real
-      name(step->right_mode, step->right);
-      if (code >= uint8_t(StepCode::kAngleFunction) && code < uint8_t(StepCode::kPlainFunction)) {
+    switch (FamilyOf(step->code)) {
+      case StepCode::kAdd:
+      case StepCode::kSubtract:
+      case StepCode::kMultiply:
+      case StepCode::kDivide:
+        name(step->left_mode, step->left);
+        name(step->right_mode, step->right);
+        break;
+      case StepCode::kPower:
+        name(step->right_mode, step->right);
+        name(step->left_mode, step->left);
+        break;
+      case StepCode::kNegate:
+      case StepCode::kPlainFunction: name(step->right_mode, step->right); break;
+      case StepCode::kAngleFunction:
+        name(step->right_mode, step->right);
         visit(kDegree);
-      }
-    } else if (code < uint8_t(StepCode::kUnaryToReal)) {  // a whole power
-      name(step->left_mode, step->left);
-    } else if (step->code == StepCode::kUnaryToReal || step->code == StepCode::kUnaryToRecord) {
-      name(step->right_mode, step->right);
-      if (angle) visit(kDegree);
-    } else if (step->code == StepCode::kBinaryToReal || step->code == StepCode::kBinaryToRecord) {
-      switch (step->op) {
-        case Op::kPower:
-        case Op::kRemainder:
-          name(step->right_mode, step->right);
-          name(step->left_mode, step->left);
-          break;
-        case Op::kAssign: name(step->right_mode, step->right); break;
-        default:
-          name(step->left_mode, step->left);
-          name(step->right_mode, step->right);
-          break;
-      }
-    } else if (step->code == StepCode::kFoldedAngle) {
-      visit(kDegree);
+        break;
+      case StepCode::kWholePower: name(step->left_mode, step->left); break;
+      case StepCode::kUnaryToReal:
+      case StepCode::kUnaryToRecord:
+        name(step->right_mode, step->right);
+        if (step->op >= Op::kSqrt && IsUnary(step->op) &&
+            FunctionInfoOf(step->op).angle != Angle::kNone) {
+          visit(kDegree);
+        }
+        break;
+      case StepCode::kBinaryToReal:
+      case StepCode::kBinaryToRecord:
+        switch (step->op) {
+          case Op::kPower:
+          case Op::kRemainder:
+            name(step->right_mode, step->right);
+            name(step->left_mode, step->left);
+            break;
+          case Op::kAssign: name(step->right_mode, step->right); break;
+          default:
+            name(step->left_mode, step->left);
+            name(step->right_mode, step->right);
+            break;
+        }
+        break;
+      case StepCode::kFoldedAngle: visit(kDegree); break;
+      default: break;  // raising flags asks for nothing
     }
   }
   if (program.failure() == 0) name(program.result_mode(), program.result());
@@ -129,13 +140,16 @@ NameTable* NameTable::Make(const Program& program) {
     table->final_name = int32_t(table->index_of_record[program.result() / sizeof(value_t)]) - 1;
   }
   for (const Step* step = program.begin(); step != program.end(); ++step) {
-    const StepCode code = step->code;
-    if (code >= StepCode::kUnaryToReal && code <= StepCode::kBinaryToRecord) {
-      table->steps_in_bulk = false;
-    }
-    if ((code >= StepCode::kPower && code < StepCode::kNegate) ||
-        (code >= StepCode::kAngleFunction && code < StepCode::kUnaryToReal)) {
-      table->steps_may_report = true;
+    switch (FamilyOf(step->code)) {
+      case StepCode::kUnaryToReal:
+      case StepCode::kUnaryToRecord:
+      case StepCode::kBinaryToReal:
+      case StepCode::kBinaryToRecord: table->steps_in_bulk = false; break;
+      case StepCode::kPower:
+      case StepCode::kAngleFunction:
+      case StepCode::kPlainFunction:
+      case StepCode::kWholePower: table->steps_may_report = true; break;
+      default: break;
     }
   }
   table->steps_in_row = table->steps_in_bulk && program.result_mode() != Mode::kRecordSlot &&

@@ -127,6 +127,17 @@ constexpr CodedOperands CodedOperandsOf(StepCode family) {
   return CodedOperands::kNone;
 }
 
+// The family of code: the first code of the family it belongs to.
+constexpr StepCode FamilyOf(StepCode code) {
+  StepCode family = StepCode::kAdd;
+  for (const StepFamily& candidate : kStepFamilies) {
+    if (uint8_t(candidate.first) <= uint8_t(code)) family = candidate.first;
+  }
+  return family;
+}
+static_assert(FamilyOf(StepCode(uint8_t(StepCode::kNegate) - 1)) == StepCode::kPower &&
+              FamilyOf(StepCode::kEnd) == StepCode::kEnd);
+
 // The code of family's step (family its first code) for operands in left and right: the
 // modes the family names must be kConstant to kAccumulator, the others are not read.
 constexpr StepCode CodeOf(StepCode family, Mode left, Mode right) {
