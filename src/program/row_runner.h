@@ -34,7 +34,7 @@ void RunReadRow(const Program& program, const value_t* reals, bool degrees, cons
 // its failure, or the record of its result, which has no name.
 inline RecordHalves ResultWithoutSteps(const Program& program, const value_t* values) {
   if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
-  const uint32_t at = program.result() / sizeof(value_t);
+  const size_t at = program.result() / sizeof(value_t);
   const value_t& record = program.result_mode() == Mode::kName
                               ? values[program.names().index_of_record[at] - 1]
                               : program.records()[at];
