@@ -76,10 +76,8 @@ ctest --test-dir build-clang -j "$jobs" --output-on-failure
 
 for script in strict-build.sh windows-test.sh windows64-test.sh aarch64-test.sh test-examples.sh \
               valgrind.sh tsan.sh fuzz.sh; do
-  if [ -x "scripts/$script" ]; then
-    step "scripts/$script"
-    "scripts/$script"
-  fi
+  step "scripts/$script"
+  "scripts/$script"
 done
 # The Windows zip is the same bytes whatever the releaser's umask.
 step "scripts/windows-release.sh --check"

@@ -11,7 +11,8 @@ build=${VALGRIND_BUILD_DIR:-$root/build-valgrind}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE= >/dev/null
 cmake --build "$build" --parallel "$jobs" --target \
-  vantrel_tests vantrel_hostile_tests vantrel_failure_tests vantrel_loader_tests vantrel_header_tests
+  vantrel_tests vantrel_hostile_tests vantrel_failure_tests vantrel_loader_tests vantrel_header_tests \
+  vantrel_header_cpp20_tests
 
 memcheck=(valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible)
 tests=$build/tests
@@ -27,4 +28,5 @@ tests=$build/tests
   "$tests/hostile/vantrel_failure_tests"
 "${memcheck[@]}" "$tests/vantrel_tests"
 "${memcheck[@]}" "$tests/header/vantrel_header_tests"
+"${memcheck[@]}" "$tests/header/vantrel_header_cpp20_tests"
 echo "valgrind: no memory errors, nothing leaked"

@@ -308,6 +308,15 @@ Table MakeTable(const std::vector<std::string>& names, size_t rows, size_t varia
   return table;
 }
 
+// Whether text prepares: a text of the cases below that did not would be compared with
+// nothing.
+bool Prepares(const std::string& text) {
+  vantrel_program_t* program = nullptr;
+  vantrel_prepare(text.c_str(), &program);
+  vantrel_release(program);
+  return program != nullptr;
+}
+
 ::testing::AssertionResult RunsAsEvalEveryWay(const std::string& text, Fixture fixture,
                                               std::initializer_list<size_t> row_counts = {1, 7,
                                                                                           1000}) {
@@ -435,6 +444,7 @@ TEST(BoundTexts, RunAsEvalRowByRowAndAsATable) {
       "a+b=3",
   };
   for (const char* text : texts) {
+    EXPECT_TRUE(Prepares(text)) << text;
     EXPECT_TRUE(RunsAsEvalEveryWay(text, SharedFixture));
     EXPECT_TRUE(RowsOfEveryRecordRunAsEval(text, SharedFixture));
   }
@@ -626,11 +636,12 @@ TEST(BoundSize, AProgramOfTenThousandStepsRunsAsEval) {
   }
   sum += "1";
   // Rows beyond one block of a program with this many slots.
-  EXPECT_TRUE(RunsAsEvalEveryWay(sum, SharedFixture, {1, 30}));
-  EXPECT_TRUE(RunsAsEvalEveryWay(Repeat("(a*b)+(", 5000) + "c" + Repeat(")", 5000), SharedFixture,
-                                 {1, 30}));
-  EXPECT_TRUE(RunsAsEvalEveryWay(Repeat("(a\\b)+(", 3000) + "c" + Repeat(")", 3000), SharedFixture,
-                                 {1, 30}));
+  const std::string texts[] = {sum, Repeat("(a*b)+(", 5000) + "c" + Repeat(")", 5000),
+                               Repeat("(a\\b)+(", 3000) + "c" + Repeat(")", 3000)};
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(Prepares(text)) << text.substr(0, 30);
+    EXPECT_TRUE(RunsAsEvalEveryWay(text, SharedFixture, {1, 30}));
+  }
 }
 
 }  // namespace

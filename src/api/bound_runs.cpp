@@ -3,14 +3,11 @@
 // the default floating-point modes as Eval does, the host's callbacks in the host's own.
 #include "vantrel.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "api/callback_defaults.h"
+#include "api/program_handle.h"
 #include "base/attributes.h"
 #include "fpu/host_environment.h"
 #include "program/names.h"
-#include "program/bound_row.h"
 #include "program/program.h"
 #include "program/row_runner.h"
 #include "program/table_runner.h"
@@ -18,16 +15,9 @@
 
 namespace {
 
+using vantrel::NullProgramRecord;
 using vantrel::Program;
-
-const Program* ProgramOf(const vantrel_program_t* program) {
-  return reinterpret_cast<const Program*>(program);
-}
-
-// What a null program gives, as vantrel_run gives it.
-vantrel::RecordHalves NullProgramResult() {
-  return vantrel::ErrorRecord({vantrel::error_code::kOperandExpected, 0});
-}
+using vantrel::ProgramOf;
 
 size_t NameCount(const vantrel_program_t* program) {
   return program ? ProgramOf(program)->names().count : 0;
@@ -72,18 +62,18 @@ extern "C" VANTREL_API int vantrel_run_row(const vantrel_program_t* program,
                                            vantrel_value_t* result) {
   if (count != NameCount(program)) return VANTREL_RUN_WRONG_COUNT;
   if (!program) {
-    *result = vantrel::MakeValue(NullProgramResult());
+    *result = vantrel::MakeValue(NullProgramRecord());
     return VANTREL_RUN_DONE;
   }
   const Program& prepared = *ProgramOf(program);
   if (vantrel::GivesResultAtOnce(prepared, values)) {
     // Nothing is computed, so the host's modes need no test.
-    vantrel::WriteWords(result, vantrel::ResultWithoutSteps(prepared, values));
+    vantrel::WriteWords(result, vantrel::RowResultWithoutSteps(prepared, values));
     return VANTREL_RUN_DONE;
   }
   // The control words are read first and tested once the values are checked
-  // (RunInDefaultModes reads and tests at once): reading MXCSR takes some fifteen cycles,
-  // which the check of the values now fills.
+  // (RunInDefaultModes reads and tests at once): the slow read of MXCSR overlaps with the
+  // check (docs/performance.md).
   const vantrel::ControlWords host = vantrel::ReadControlWords();
   bool degrees = false;
   const bool in_place = vantrel::ReadsInPlace(prepared, values, degrees);
@@ -104,7 +94,7 @@ extern "C" VANTREL_API int vantrel_run_table(const vantrel_program_t* program,
     if (!IsValid(columns[i], rows)) return VANTREL_RUN_BAD_COLUMN;
   }
   if (!program) {
-    for (size_t r = 0; r < rows; ++r) results[r] = vantrel::MakeValue(NullProgramResult());
+    for (size_t r = 0; r < rows; ++r) results[r] = vantrel::MakeValue(NullProgramRecord());
     return VANTREL_RUN_DONE;
   }
   const Program& prepared = *ProgramOf(program);

@@ -4,6 +4,7 @@
 #include "vantrel.h"
 
 #include "api/callback_defaults.h"
+#include "api/program_handle.h"
 #include "base/attributes.h"
 #include "fpu/host_environment.h"
 #include "program/program.h"
@@ -13,10 +14,7 @@
 namespace {
 
 using vantrel::Program;
-
-const Program* ProgramOf(const vantrel_program_t* program) {
-  return reinterpret_cast<const Program*>(program);
-}
+using vantrel::ProgramOf;
 
 vantrel_value_t Prepare(const char* expression, vantrel_program_t** program) {
   vantrel::CompileException error;
@@ -47,7 +45,7 @@ namespace {
 // Out of line, so that every way's record reaches vantrel_run as two words in registers.
 VANTREL_OUT_OF_LINE vantrel::RecordHalves Run(const vantrel_program_t* program,
                                               vantrel_lookup_t lookup, vantrel_assign_t assign) {
-  if (!program) return vantrel::ErrorRecord({vantrel::error_code::kOperandExpected, 0});
+  if (!program) return vantrel::NullProgramRecord();
   const Program& prepared = *ProgramOf(program);
   // A program without steps computes nothing (its result is a number, a name to resolve
   // or an error), so the modes it would run in do not matter: reading the control words

@@ -189,6 +189,7 @@ double AngleFunctionInUnit(Op op, bool degrees, double x) {
 
 void FunctionOverRows(Op op, bool degrees, const double* x, double* out, size_t n) {
   const FunctionInfo& info = FunctionInfoOf(op);
+  // A loop for each kind of angle, so that inside each the kind is known.
   if (info.angle == Angle::kArgument) {
     for (size_t i = 0; i < n; ++i) out[i] = AngleInUnit(op, info, degrees, x[i]);
   } else if (info.angle == Angle::kResult) {

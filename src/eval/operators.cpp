@@ -80,10 +80,6 @@ bool Arithmetic(const EvalContext& context, const value_t& left, const value_t& 
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The power rules, tested in this order; the platform's pow is called only in the last.
 // One instance for each path (see ApplyPlainFunction), inlined into that path's
 // ApplyBinary and Power.

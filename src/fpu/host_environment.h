@@ -52,8 +52,9 @@ class DefaultModesScope {
 // the entry stays a test and a jump and the hot code stays together (docs/performance.md).
 // The scope reads the host's words again rather than take them from the test, which
 // would pack them into an argument before the jump. Every entry that evaluates goes
-// through here. run comes first so that an entry whose arguments are (text, lookup,
-// assign) and whose run holds the text passes them on in the registers they came in.
+// through here or through this scope (vantrel_run_row tests the modes itself, and runs
+// in place when they are the defaults). run comes first so that an entry whose arguments are (text,
+// lookup, assign) and whose run holds the text passes them on in the registers they came in.
 template <typename Run>
 VANTREL_COLD auto RunInDefaultModesScope(Run run, vantrel_lookup_t lookup,
                                          vantrel_assign_t assign) {

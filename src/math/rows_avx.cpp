@@ -13,11 +13,6 @@
 
 namespace vantrel {
 
-const bool kProcessorHasAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-
 namespace {
 
 struct EachRow {

@@ -1,7 +1,7 @@
 #include "program/names.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 #include <memory>
 #include <new>
 
@@ -154,9 +154,6 @@ NameTable* NameTable::Make(const Program& program) {
   }
   table->steps_in_row = table->steps_in_bulk && program.result_mode() != Mode::kRecordSlot &&
                         count <= kRowNames && program.real_slots() <= kFrameSlots;
-  table->result_without_steps =
-      program.begin()->code == StepCode::kEnd &&
-      (program.result_mode() == Mode::kConstant || program.result_mode() == Mode::kName);
   return table;
 }
 
@@ -173,8 +170,9 @@ int32_t NameTable::Find(const value_t* program_records, const char* name) const 
     if (index != 0) return int32_t(index - 1);
   }
   // Any other name, as the lookup receives it: at most seven characters before its NUL.
-  uint64_t key = 0;
-  for (size_t i = 0; i < 7 && name[i] != '\0'; ++i) key |= uint64_t(uint8_t(name[i])) << (8 * i);
+  size_t length = 0;
+  while (length < 7 && name[length] != '\0') ++length;
+  const uint64_t key = PackName(std::string_view(name, length));
   for (uint32_t i = 0; i < count; ++i) {
     if (keys[i] == key) return int32_t(i);
   }

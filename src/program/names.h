@@ -26,8 +26,6 @@ struct NameTable {
   // Whether a run of one row may read the values as reals (program/row_runner.h): the
   // steps in bulk, a result that is no record slot, and few enough names and slots.
   bool steps_in_row = false;
-  // Whether the program is no step but its end, with a number or a name as its result.
-  bool result_without_steps = false;
   // The index of the name that is the program's result, or -1 (a final name is followed
   // while it is a name, also one with number bits).
   int32_t final_name = -1;

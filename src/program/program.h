@@ -17,10 +17,10 @@
 
 namespace vantrel {
 
-// The steps, one kEnd step after them, then the records, in one block of memory that the
-// program owns.
 struct NameTable;  // program/names.h
 
+// The steps, one kEnd step after them, then the records, in one block of memory that the
+// program owns; the table of its names in a block of its own.
 class Program {
  public:
   // Reads text into a new program. Null, with error set, when text is no valid expression

@@ -98,7 +98,7 @@ VANTREL_ALWAYS_INLINE RecordHalves ResultOf(const Program& program, const RowPla
   switch (program.result_mode()) {
     case Mode::kReal: return RealRecord(places.slots[offset / sizeof(double)]);
     case Mode::kAccumulator: return RealRecord(accumulator);
-    case Mode::kName: record = &values[places.index_of_record[offset / sizeof(value_t)] - 1]; break;
+    case Mode::kName: record = &values[program.names().final_name]; break;
     default: record = reinterpret_cast<const value_t*>(places.records + offset); break;
   }
   return {record->kind, PayloadOf(*record)};  // a number, or a record of no name

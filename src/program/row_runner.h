@@ -30,23 +30,24 @@ inline constexpr size_t kFrameSlots = 256;  // the slots a run keeps in its fram
 void RunReadRow(const Program& program, const value_t* reals, bool degrees, const value_t* values,
                 value_t* result);
 
-// The result of a program whose names.result_without_steps holds, as RunReadRow gives it:
-// its failure, or the record of its result, which has no name.
-inline RecordHalves ResultWithoutSteps(const Program& program, const value_t* values) {
+// The result of a program of no step but its end, its names bound to values, as RunReadRow
+// gives it: its failure, or the record of its result (a final name's value, which is no
+// name: GivesResultAtOnce).
+inline RecordHalves RowResultWithoutSteps(const Program& program, const value_t* values) {
   if (program.failure() != 0) return ErrorRecord({program.failure(), 0});
-  const size_t at = program.result() / sizeof(value_t);
-  const value_t& record = program.result_mode() == Mode::kName
-                              ? values[program.names().index_of_record[at] - 1]
-                              : program.records()[at];
+  const int32_t final_name = program.names().final_name;
+  const value_t& record =
+      final_name >= 0 ? values[final_name] : program.records()[program.result() / sizeof(value_t)];
   return {record.kind, PayloadOf(record)};
 }
 
-// Whether program is no step but its end and gives its result from values at once (as
-// ResultWithoutSteps): every such result but a name's value that is itself a name, which
-// RunBoundRow follows. Such a program computes nothing, so the host's modes do not matter.
+// Whether program is no step but its end and gives its result from values at once
+// (RowResultWithoutSteps): every such result but a name's value that is itself a name,
+// which RunBoundRow follows. Such a program computes nothing, so the host's modes do not
+// matter.
 inline bool GivesResultAtOnce(const Program& program, const value_t* values) {
-  const NameTable& names = program.names();
-  return names.result_without_steps && (names.final_name < 0 || !IsName(values[names.final_name]));
+  const int32_t final_name = program.names().final_name;
+  return !program.has_steps() && (final_name < 0 || !IsName(values[final_name]));
 }
 
 // A record in the host's memory word by word: joined first, in a vector register, the two
@@ -69,7 +70,7 @@ inline bool ReadsInPlace(const Program& program, const value_t* values, bool& de
     if (value.kind != VT_INT || int32_t(i) != names.degree) return false;
     degrees = value.ival != 0;  // the unit of "$deg" as an integer gives it
   }
-  return names.final_name < 0 || !IsName(values[names.final_name]);
+  return true;  // so a final name's value is a real, which is no name
 }
 
 }  // namespace vantrel

@@ -7,7 +7,6 @@
 // evaluator's.
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>

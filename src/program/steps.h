@@ -45,12 +45,12 @@ constexpr uint8_t CodeCount(CodedOperands coded) {
 
 // Every family of steps, in the order of their codes: its name, its first code, the operands
 // whose modes its codes name, and what its step does. The handlers of a family are
-// VANTREL_RUN_<name> in program/runner.cpp. The arithmetic families and the minus convert
-// their operands as the evaluator does (left before right, but the exponent of ^ first);
-// the function families take the function as the step's op, and so do the four that go
-// through the evaluator's ApplyUnary and ApplyBinary (every other operation, and any
-// operand in a record slot). FoldedAngle's left holds the packed flags of both units
-// (radians' and degrees' << 16), its right the record of both results (radians' first).
+// VANTREL_RUN_<name> in program/runner.cpp and VANTREL_ROW_<name> in program/row_runner.cpp. The
+// arithmetic families and the minus convert their operands as the evaluator does (left before
+// right, but the exponent of ^ first); the function families take the function as the step's op,
+// and so do the four that go through the evaluator's ApplyUnary and ApplyBinary (every other
+// operation, and any operand in a record slot). FoldedAngle's left holds the packed flags of both
+// units (radians' and degrees' << 16), its right the record of both results (radians' first).
 // clang-format off
 #define VANTREL_STEP_FAMILIES(FAMILY)                                                              \
   FAMILY(Add,              0, kBoth,  "left + right, of reals")                                    \
@@ -82,13 +82,10 @@ enum class StepCode : uint8_t {
 struct StepFamily {
   StepCode first;
   CodedOperands coded;
-  const char* name;
-  const char* meaning;
 };
 
 inline constexpr StepFamily kStepFamilies[] = {
-#define VANTREL_FAMILY_ROW(name, first, coded, meaning) \
-  {StepCode::k##name, CodedOperands::coded, #name, meaning},
+#define VANTREL_FAMILY_ROW(name, first, coded, meaning) {StepCode::k##name, CodedOperands::coded},
     VANTREL_STEP_FAMILIES(VANTREL_FAMILY_ROW)
 #undef VANTREL_FAMILY_ROW
 };

@@ -1,6 +1,8 @@
 // A run over a table goes step by step over a block of rows at once: each step is a plain
-// loop over the block (two rows an instruction for + - * / and the minus, the same glibc
-// call for each row elsewhere), so every row gets the bits its own run would give. What
+// loop over the block (two rows an instruction for + - * / and the minus, four with AVX2
+// (math/rows_avx.h), whole powers four rows at once by fused multiply-add where the
+// processor has it, the same glibc call for each row elsewhere), so every row gets the
+// bits its own run would give. What
 // is the same for every row is decided once per call: a column of one value read as a
 // real, the unit "$deg" selects when its column is one value, and which way the whole
 // call goes. A run reads its values without a call; so a block that would show a
@@ -104,20 +106,18 @@ VANTREL_ALWAYS_INLINE void WithOperands(const Operand& a, const Operand& b, Body
 // + and * as Sum and Product compute them, two rows at once where the processor has SSE2
 // (fpu's PairSum and PairProduct): of two NaNs the right operand's is kept; - and / cannot
 // be reordered.
-enum class Arithmetic : uint8_t { kAdd, kSubtract, kMultiply, kDivide };  // RowOperation's order
-
-template <Arithmetic kind, typename A, typename B>
+template <RowOperation kind, typename A, typename B>
 VANTREL_ALWAYS_INLINE void ArithmeticOverRows(A a, B b, double* out, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 2 <= n; i += 2) {
     const __m128d x = a.Pair(i), y = b.Pair(i);
     __m128d r;
-    if constexpr (kind == Arithmetic::kAdd) {
+    if constexpr (kind == RowOperation::kAdd) {
       r = PairSum(x, y);
-    } else if constexpr (kind == Arithmetic::kMultiply) {
+    } else if constexpr (kind == RowOperation::kMultiply) {
       r = PairProduct(x, y);
-    } else if constexpr (kind == Arithmetic::kSubtract) {
+    } else if constexpr (kind == RowOperation::kSubtract) {
       r = _mm_sub_pd(x, y);
     } else {
       r = _mm_div_pd(x, y);
@@ -126,11 +126,11 @@ VANTREL_ALWAYS_INLINE void ArithmeticOverRows(A a, B b, double* out, size_t n) {
   }
 #endif
   for (; i < n; ++i) {
-    if constexpr (kind == Arithmetic::kAdd) {
+    if constexpr (kind == RowOperation::kAdd) {
       out[i] = Sum(a[i], b[i]);
-    } else if constexpr (kind == Arithmetic::kMultiply) {
+    } else if constexpr (kind == RowOperation::kMultiply) {
       out[i] = Product(a[i], b[i]);
-    } else if constexpr (kind == Arithmetic::kSubtract) {
+    } else if constexpr (kind == RowOperation::kSubtract) {
       out[i] = Difference(a[i], b[i]);
     } else {
       out[i] = Quotient(a[i], b[i]);
@@ -138,22 +138,17 @@ VANTREL_ALWAYS_INLINE void ArithmeticOverRows(A a, B b, double* out, size_t n) {
   }
 }
 
-template <Arithmetic kind>
+template <RowOperation kind>
 void ArithmeticStep(const Operand& a, const Operand& b, double* out, size_t n) {
 #if defined(VANTREL_ROWS_WITH_AVX)
   if (kProcessorHasAvx2) {
-    ArithmeticOverRowsWithAvx(RowOperation(kind), a.rows ? a.rows : &a.real, a.rows != nullptr,
+    ArithmeticOverRowsWithAvx(kind, a.rows ? a.rows : &a.real, a.rows != nullptr,
                               b.rows ? b.rows : &b.real, b.rows != nullptr, out, n);
     return;
   }
 #endif
   WithOperands(a, b, [&](auto x, auto y) { ArithmeticOverRows<kind>(x, y, out, n); });
 }
-
-// The lookups of "$deg" in each unit, for the angle functions of a block.
-value_t VANTREL_CALLBACK AnswerRadians(const char*) { return MakeInteger(0); }
-value_t VANTREL_CALLBACK AnswerDegrees(const char*) { return MakeInteger(1); }
-constexpr EvalContext kUnits[2] = {{AnswerRadians, nullptr}, {AnswerDegrees, nullptr}};
 
 // A scratch block, in the frame when small.
 class Scratch {
@@ -275,10 +270,10 @@ class BlockRun {
         const Operand a = OperandOf(step->left_mode, step->left, start);
         const Operand b = OperandOf(step->right_mode, step->right, start);
         switch (code / 16) {
-          case 0: ArithmeticStep<Arithmetic::kAdd>(a, b, out, n); break;
-          case 1: ArithmeticStep<Arithmetic::kSubtract>(a, b, out, n); break;
-          case 2: ArithmeticStep<Arithmetic::kMultiply>(a, b, out, n); break;
-          case 3: ArithmeticStep<Arithmetic::kDivide>(a, b, out, n); break;
+          case 0: ArithmeticStep<RowOperation::kAdd>(a, b, out, n); break;
+          case 1: ArithmeticStep<RowOperation::kSubtract>(a, b, out, n); break;
+          case 2: ArithmeticStep<RowOperation::kMultiply>(a, b, out, n); break;
+          case 3: ArithmeticStep<RowOperation::kDivide>(a, b, out, n); break;
           default:
             // One row's power where both operands are the same for every row.
             PowerOverRows(a.rows ? a.rows : &a.real, a.rows ? 1 : 0, b.rows ? b.rows : &b.real,
@@ -301,7 +296,7 @@ class BlockRun {
         } else if (code < uint8_t(StepCode::kPlainFunction) && degrees_) {
           WithOperand(a, [&](auto x) {
             for (size_t i = 0; i < n; ++i) {
-              out[i] = AngleFunction<Path::kProgram>(kUnits[degrees_[i]], op, x[i]);
+              out[i] = AngleFunctionInUnit(op, degrees_[i] != 0, x[i]);
             }
           });
         } else if (a.rows) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vantrel.hpp"
@@ -108,6 +109,27 @@ TEST(ExpressionErrors, AWrongNumberOfValuesOrAShortColumnIsAClearError) {
       expression.evaluate_table({vantrel::Column(short_column), vantrel::Column(1.0)}, results),
       std::invalid_argument);
   EXPECT_EQ(results[0].as_integer(), -1);  // nothing written
+}
+
+TEST(ExpressionTables, OfNoRowsWriteAndCallNothing) {
+  const vantrel::Expression expression("v = a + 1");
+  int assigned = 0;
+  std::vector<vantrel::Value> results;
+  expression.evaluate_table({vantrel::Column(std::vector<double>{})}, results, nullptr,
+                            [&](const char*, const vantrel::Value&) { ++assigned; });
+  EXPECT_EQ(assigned, 0);
+}
+
+// A moved expression keeps its names and runs; the one it came from has none.
+TEST(ExpressionMoves, TakeTheNamesAndTheRunsAlong) {
+  vantrel::Expression from("a + b");
+  vantrel::Expression to("1");
+  to = std::move(from);
+  EXPECT_EQ(NamesOf(to), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(to.evaluate_row({1.0, 2.0}).as_double(), 3.0);
+  const vantrel::Expression constructed(std::move(to));
+  EXPECT_EQ(constructed.evaluate_row({2.0, 2.0}).as_double(), 4.0);
+  EXPECT_THROW(to.evaluate_row({1.0, 2.0}), std::invalid_argument);  // NOLINT: moved from
 }
 
 TEST(ExpressionErrors, ATextThatCannotBePreparedGivesItsErrorInEveryRow) {

@@ -4,6 +4,7 @@
 // nothing kept and no callback called, and the next run works.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ TEST(TableExceptions, PassThroughAfterTheRowsCallsWithNothingKept) {
         vantrel_run_row(program, row.data(), row.size(), Lookup, Assign, &result);
       }
       const std::vector<std::string> all = seen;
+      // A name x is looked up in every row; a real x leaves only the assignments to call.
+      if (x_is_a_name) {
+        ASSERT_FALSE(all.empty()) << text;
+      }
       for (const size_t k : {size_t{1}, size_t{2}, all.size() / 2, all.size()}) {
         if (k == 0 || k > all.size()) continue;  // a table that calls nothing cannot throw
         seen.clear();
@@ -129,10 +134,13 @@ TEST(TableOutOfMemory, EveryAllocationOfARunMayFail) {
     vantrel_run_table(program, table.columns.data(), table.columns.size(), expected.data(), kRows,
                       nullptr, nullptr);
     const size_t reached = AllocationsSinceArmed();
+    // A short text's run keeps its scratch in its frame; a long one's takes memory.
+    EXPECT_EQ(reached > 0, text == many);
     failed += reached;
     for (size_t n = 1; n <= reached; ++n) {
       const long live = LiveAllocations();
       calls = 0;
+      std::fill(results.begin(), results.end(), Integer(7));  // none left from the run before
       {
         const AllocationFailureScope failing(n);
         vantrel_run_table(program, table.columns.data(), table.columns.size(), results.data(),
@@ -152,6 +160,47 @@ TEST(TableOutOfMemory, EveryAllocationOfARunMayFail) {
     vantrel_release(program);
   }
   EXPECT_GT(failed, 0u);  // else the failures above tried nothing
+}
+
+// A table run row by row whose rows each take memory of their own (an assignment, a long
+// text): the row whose memory fails gives the out-of-memory error, as that row's own run
+// does, and every other row its result.
+TEST(TableOutOfMemory, ARowWhoseMemoryFailsGivesTheErrorAndTheOthersTheirResults) {
+  const std::string text = "v=" + Repeat("(x*y)+(", 300) + "x" + Repeat(")", 300);
+  vantrel_program_t* program = nullptr;
+  vantrel_prepare(text.c_str(), &program);
+  ASSERT_NE(program, nullptr);
+  const Table table(program, false);
+  std::vector<value_t> expected(kRows), results(kRows);
+  ArmAllocationFailure(0);
+  vantrel_run_table(program, table.columns.data(), table.columns.size(), expected.data(), kRows,
+                    nullptr, nullptr);
+  const size_t reached = AllocationsSinceArmed();
+  ASSERT_GE(reached, kRows);  // each row's run takes memory
+  for (const size_t n : {size_t{1}, size_t{2}, reached / 2, reached}) {
+    std::fill(results.begin(), results.end(), Integer(7));
+    seen.clear();
+    seen.reserve(kRows);  // the names fit in the strings themselves
+    calls = 0;
+    const long live = LiveAllocations();
+    {
+      const AllocationFailureScope failing(n);
+      vantrel_run_table(program, table.columns.data(), table.columns.size(), results.data(), kRows,
+                        Lookup, Assign);
+    }
+    EXPECT_EQ(LiveAllocations(), live) << n;
+    size_t failed_rows = 0;
+    for (size_t r = 0; r < kRows; ++r) {
+      if (results[r].kind == VT_KIND_ERROR && results[r].code == '&') {
+        ++failed_rows;
+      } else {
+        EXPECT_EQ(std::memcmp(&results[r], &expected[r], sizeof(value_t)), 0) << n << " " << r;
+      }
+    }
+    EXPECT_EQ(failed_rows, 1u) << n;
+    EXPECT_EQ(calls, kRows - 1) << n;  // each row assigns but the one that failed
+  }
+  vantrel_release(program);
 }
 
 }  // namespace
